@@ -1,0 +1,512 @@
+#include "engine/AmpEngine.h"
+
+#include "engine/Numeric.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double smoothingSeconds = 0.02;
+    constexpr double landingDistance = 1e-5;        // closer than this, a smoothed knob takes its target
+    constexpr double toneStackTolerance = 1e-4;     // the tone stack is redesigned only past this
+    constexpr double constructionSmoothing = 0.1;
+
+    // The smoothed knobs, in the order they are stepped.
+    constexpr double EngineParams::* smoothedFields[] = {
+        &EngineParams::input,       &EngineParams::cleanVolume, &EngineParams::gain,         &EngineParams::driveTap,
+        &EngineParams::driveVolume, &EngineParams::treble,      &EngineParams::mid,          &EngineParams::bass,
+        &EngineParams::master,      &EngineParams::presence,    &EngineParams::output,       &EngineParams::micPosition,
+        &EngineParams::micDistance, &EngineParams::fuzz,        &EngineParams::fuzzVolume,   &EngineParams::compSustain,
+        &EngineParams::compRelease, &EngineParams::chorusSpeed, &EngineParams::reverbDecay,  &EngineParams::reverbMix,
+        &EngineParams::delayRepeats, &EngineParams::delayMix
+    };
+
+    bool toneStackVariantDiffers (const EngineParams& a, const EngineParams& b) noexcept
+    {
+        return a.volumeBrightCap != b.volumeBrightCap || a.toneShunt != b.toneShunt || a.trebleCapBypass != b.trebleCapBypass
+            || a.altSlope != b.altSlope || a.toneBypass != b.toneBypass;
+    }
+
+    bool toneStackKnobMoved (double current, double designed) noexcept
+    {
+        return std::abs (current - designed) > toneStackTolerance;
+    }
+}
+
+AmpEngine::AmpEngine()
+{
+    smoothingCoefficients.fill (constructionSmoothing);
+    dcBlockerPole = std::exp (-twoPi * 8.0 / sampleRate);
+    currentParams = designedParams = targetParams;
+}
+
+AmpEngine::~AmpEngine() = default;
+
+void AmpEngine::prepare (double newSampleRate)
+{
+    // NaN and infinity included: a rate the host cannot mean.
+    if (! (newSampleRate > 0.0 && std::isfinite (newSampleRate)))
+        newSampleRate = 48000.0;
+
+    sampleRate = newSampleRate;
+    oversampledRate = 4.0 * sampleRate;
+    oversampledPeriod = 1.0 / (4.0 * sampleRate);
+
+    // The letter of the law is one step of 1 - exp(-64 / (0.02 rate)) per call; a step sized by the call's
+    // length gives that same value for 64-sample calls and keeps the 20 ms glide for shorter ones.
+    for (size_t n = 1; n < smoothingCoefficients.size(); ++n)
+        smoothingCoefficients[n] = 1.0 - std::exp (-(double) n / (smoothingSeconds * sampleRate));
+
+    smoothingCoefficients[0] = smoothingCoefficients[maxCallSamples];
+
+    driveRampStep = 1.0 / (0.01 * 4.0 * sampleRate);
+    dcBlockerPole = std::exp (-twoPi * 8.0 / sampleRate);
+    needlePosition = 0.0;
+
+    prepareValveStages();
+    prepareCabinetSection();
+    pedals.prepare (sampleRate);
+    rack.prepare (sampleRate);
+
+    prepared = true;
+    currentParams = targetParams;
+    applyParameters();
+    reset();
+}
+
+void AmpEngine::setParameters (const EngineParams& params)
+{
+    targetParams = params;
+    currentParams = params;
+    applyParameters();
+    pedals.setOrder (params.pedalOrder);
+    driveMix = params.drive == 1 ? 1.0 : 0.0;
+    snapRamps (params);
+    rack.delay.snapTime();
+}
+
+void AmpEngine::reset()
+{
+    resetCabinetSection();
+    resetValveStages();
+    pedals.reset (targetParams.pedalOrder);
+
+    for (auto& state : outputChannels)
+        resetOutputChannel (state);
+
+    secondChannelLive = false;
+    rack.reset();
+    snapRamps (targetParams);
+    dryLine.clear();
+    driveMix = targetParams.drive == 1 ? 1.0 : 0.0;
+}
+
+void AmpEngine::applyParameters()
+{
+    currentParams = targetParams;
+    designToneStack();
+    designedParams = currentParams;
+    designCabinet (currentParams.cab, currentParams.micType);
+    updateMicrophone (false);
+    computeLaws();
+}
+
+void AmpEngine::snapRamps (const EngineParams& p)
+{
+    pedals.snapRamps (p.compOn, p.chorusOn, p.fuzzOn);
+    rack.snapRamps (p);
+    snapSpeakerWeights (speakerTargetChain (p));
+}
+
+int AmpEngine::speakerTargetChain (const EngineParams& p) noexcept
+{
+    return SpeakerBank::targetChainFor (p.cab, p.speaker);
+}
+
+void AmpEngine::updateParameters (int numSamples)
+{
+    const double coefficient = smoothingCoefficients[(size_t) std::clamp (numSamples, 0, maxCallSamples)];
+
+    for (auto field : smoothedFields)
+    {
+        const double target = targetParams.*field;
+        double& current = currentParams.*field;
+        const double distance = target - current;
+        current = std::abs (distance) < landingDistance ? target : current + distance * coefficient;
+    }
+
+    // The delay glides its time itself; switches are ramped by their stages.
+    currentParams.delayTime = targetParams.delayTime;
+    currentParams.compOn = targetParams.compOn;
+    currentParams.chorusOn = targetParams.chorusOn;
+    currentParams.fuzzOn = targetParams.fuzzOn;
+    currentParams.reverbOn = targetParams.reverbOn;
+    currentParams.delayOn = targetParams.delayOn;
+    currentParams.loopOrder = targetParams.loopOrder;
+    currentParams.rackOn = targetParams.rackOn;
+
+    if (targetParams.rackInput != currentParams.rackInput)
+    {
+        currentParams.rackInput = targetParams.rackInput;
+        rack.rampInputTo (currentParams.rackInput);
+    }
+
+    if (targetParams.rackOutput != currentParams.rackOutput)
+    {
+        currentParams.rackOutput = targetParams.rackOutput;
+        rack.rampOutputTo (currentParams.rackOutput);
+    }
+
+    currentParams.drive = targetParams.drive;
+    currentParams.cab = targetParams.cab;
+    currentParams.micType = targetParams.micType;
+    currentParams.speaker = targetParams.speaker;
+    currentParams.volumeBrightCap = targetParams.volumeBrightCap;
+    currentParams.toneShunt = targetParams.toneShunt;
+    currentParams.trebleCapBypass = targetParams.trebleCapBypass;
+    currentParams.altSlope = targetParams.altSlope;
+    currentParams.toneBypass = targetParams.toneBypass;
+
+    if (toneStackKnobMoved (currentParams.treble, designedParams.treble)
+        || toneStackKnobMoved (currentParams.mid, designedParams.mid)
+        || toneStackKnobMoved (currentParams.bass, designedParams.bass)
+        || toneStackKnobMoved (currentParams.cleanVolume, designedParams.cleanVolume)
+        || toneStackVariantDiffers (currentParams, designedParams))
+    {
+        designToneStack();
+        designedParams = currentParams;
+    }
+
+    if (currentParams.cab != designedCab || currentParams.micType != designedMicType)
+        designCabinet (currentParams.cab, currentParams.micType);
+
+    updateMicrophone (true);
+    computeLaws();
+}
+
+void AmpEngine::computeLaws()
+{
+    laws = computeEngineLaws (currentParams, sampleRate);
+    setStageControls();
+}
+
+void AmpEngine::process (float* const* channels, int numInputChannels, int numOutputChannels, int startSample, int numSamples)
+{
+    // The call buffers hold 64 samples; a longer call runs as the processor would have cut it.
+    do
+    {
+        const int piece = std::min (numSamples, maxCallSamples);
+        processPiece (channels, numInputChannels, numOutputChannels, startSample, piece);
+        startSample += piece;
+        numSamples -= piece;
+    }
+    while (numSamples > 0);
+}
+
+void AmpEngine::processPiece (float* const* channels, int numInputChannels, int numOutputChannels, int startSample, int numSamples)
+{
+    if (! prepared)
+    {
+        // The delay lines are empty until prepare: nothing may read them.
+        if (numSamples > 0)
+            for (int c = 0; c < std::min (numOutputChannels, 2); ++c)
+                std::fill (channels[c] + startSample, channels[c] + startSample + numSamples, 0.0f);
+
+        return;
+    }
+
+    updateParameters (numSamples);
+
+    if (numSamples <= 0 || numOutputChannels <= 0)
+        return;
+
+    if (stateLoaded)
+    {
+        stateLoaded = false;
+        rack.takeLoadedState();
+    }
+
+    stepSpeakerWeights (speakerTargetChain (currentParams), numSamples);
+
+    if (renderMode == cabinetOnlyRender)
+    {
+        const int numChannels = std::min ({ numInputChannels, numOutputChannels, 2 });
+        renderCabinetOnly (channels, numChannels, startSample, numSamples);
+        silenceAfterNonFiniteOutput (channels, numChannels, startSample, numSamples);
+        return;
+    }
+
+    pedals.takeOrder (targetParams.pedalOrder);
+    mixInput (channels, numInputChannels, startSample, numSamples);
+    pedals.processHostRate (currentParams.compOn, currentParams.chorusOn, currentParams.fuzzOn, numSamples);
+    const double* pedalOut = pedals.processOversampled (currentParams.compOn, currentParams.chorusOn, currentParams.fuzzOn, numSamples);
+
+    for (int i = 0; i < 4 * numSamples; ++i)
+        preampOutput[(size_t) i] = preampSample (pedalOut[i]);
+
+    rack.process (preampOutput.data(), numSamples, currentParams);
+    needlePosition = rack.needle.position;
+    chooseMonoOrStereo();
+
+    renderOutputChannel (0, numSamples);
+
+    if (rack.running)
+        renderOutputChannel (1, numSamples);
+
+    mapOutput (channels, numOutputChannels, startSample, numSamples);
+    silenceAfterNonFiniteOutput (channels, numOutputChannels == 1 ? 1 : 2, startSample, numSamples);
+}
+
+void AmpEngine::renderCabinetOnly (float* const* channels, int numChannels, int startSample, int numSamples)
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float* samples = channels[c] + startSample;
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = (float) cabinetSectionSample (c, samples[i], i, numSamples);
+
+        settleCabinetSection (c);
+    }
+}
+
+void AmpEngine::mixInput (float* const* channels, int numInputChannels, int startSample, int numSamples)
+{
+    float* input = pedals.input();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double sum = 0.0;
+
+        for (int c = 0; c < numInputChannels; ++c)
+        {
+            const float x = channels[c][startSample + i];
+            sum += std::isfinite (x) ? (double) x : 0.0;
+        }
+
+        // A finite sample can still overflow the float once the input gain is applied.
+        const float mixed = numInputChannels > 0 ? (float) (sum / numInputChannels * laws.inputGain) : 0.0f;
+        input[i] = std::isfinite (mixed) ? mixed : 0.0f;
+    }
+}
+
+// The reverb and delay tails ring out in stereo; the call in which they have died is already mono.
+void AmpEngine::chooseMonoOrStereo()
+{
+    if (! rack.running)
+    {
+        secondChannelLive = false;
+        return;
+    }
+
+    if (! secondChannelLive)
+    {
+        startSecondChannel();
+        secondChannelLive = true;
+    }
+}
+
+void AmpEngine::renderOutputChannel (int channel, int numSamples)
+{
+    auto& state = outputChannels[(size_t) channel];
+    const int numOversampled = 4 * numSamples;
+    const double* powerAmpInput = preampOutput.data();
+
+    if (rack.running)
+    {
+        // The return comes back at the host rate; interpolated, the power amp sees no steps at 4x.
+        const auto& returned = channel == 0 ? rack.returnLeft : rack.returnRight;
+
+        for (int i = 0; i < numSamples; ++i)
+            state.returnUpsampler.process (returned[(size_t) i], oversampledReturn.data() + 4 * i);
+
+        state.returnUpsampler.flush();
+
+        for (int i = 0; i < numOversampled; ++i)
+            oversampledReturn[(size_t) i] += preampOutput[(size_t) i];
+
+        powerAmpInput = oversampledReturn.data();
+    }
+
+    for (int i = 0; i < numOversampled; ++i)
+        powerAmpOutput[(size_t) i] = powerAmpSample (state, powerAmpInput[i]);
+
+    auto& out = channelOutput[(size_t) channel];
+
+    for (int i = 0; i < numSamples; ++i)
+        out[(size_t) i] = (float) state.decimator.process (powerAmpOutput.data() + 4 * i);
+
+    state.decimator.flush();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double x = cabinetSectionSample (channel, out[(size_t) i], i, numSamples);
+        state.dcLastOut = flushedDenormal (dcBlockerPole * (state.dcLastOut + x - state.dcLastIn));
+        state.dcLastIn = x;
+        out[(size_t) i] = (float) (state.dcLastOut * laws.outputGain);
+    }
+
+    settleCabinetSection (channel);
+}
+
+// The second channel starts in step with the first, so turning stereo makes no click.
+void AmpEngine::startSecondChannel()
+{
+    outputChannels[1] = outputChannels[0];
+    tornCones[1] = tornCones[0];
+}
+
+void AmpEngine::mapOutput (float* const* channels, int numOutputChannels, int startSample, int numSamples)
+{
+    const auto& left = channelOutput[0];
+    const auto& right = channelOutput[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto n = (size_t) i;
+
+        if (! rack.running)
+        {
+            channels[0][startSample + i] = left[n];
+
+            if (numOutputChannels != 1)
+                channels[1][startSample + i] = left[n];
+        }
+        else if (numOutputChannels == 1)
+        {
+            channels[0][startSample + i] = (left[n] + right[n]) * 0.5f;
+        }
+        else
+        {
+            channels[0][startSample + i] = left[n];
+            channels[1][startSample + i] = right[n];
+        }
+    }
+}
+
+void AmpEngine::silenceAfterNonFiniteOutput (float* const* channels, int numWritten, int startSample, int numSamples)
+{
+    // A state that has gone non-finite would stay so until the next prepare: give up this call's sound instead.
+    bool allFinite = true;
+
+    for (int c = 0; c < numWritten; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            allFinite = allFinite && std::isfinite (channels[c][startSample + i]);
+
+    if (allFinite)
+        return;
+
+    for (int c = 0; c < numWritten; ++c)
+        std::fill (channels[c] + startSample, channels[c] + startSample + numSamples, 0.0f);
+
+    reset();
+}
+
+void AmpEngine::prepareCabinetSection()
+{
+    speakerBank.design (SpeakerBank::table, SpeakerBank::chainGainsDb, SpeakerBank::rampSeconds, sampleRate);
+
+    for (auto& cone : tornCones)
+        cone.prepare (sampleRate);
+}
+
+void AmpEngine::resetCabinetSection()
+{
+    for (auto& cone : tornCones)
+        cone.reset();
+}
+
+void AmpEngine::snapSpeakerWeights (int targetChain)
+{
+    speakerBank.snapWeights (targetChain);
+}
+
+void AmpEngine::stepSpeakerWeights (int targetChain, int numSamples)
+{
+    speakerBank.stepWeights (targetChain, numSamples);
+}
+
+// The body and the microphone's type both switch at once: the processor fades around the changes that need it.
+void AmpEngine::designCabinet (int cab, int micType)
+{
+    cabinetBody.design (cab, sampleRate);
+    microphone.row.design (cab, micType, sampleRate);
+
+    if (microphone.side.design (cab, micType, sampleRate))
+        for (auto& state : outputChannels)
+            state.microphone.side = {};
+
+    designedCab = cab;
+    designedMicType = micType;
+}
+
+void AmpEngine::updateMicrophone (bool crossfade)
+{
+    const auto& p = currentParams;
+
+    if (crossfade)
+    {
+        microphone.side.updateWeight (p.micPosition);
+        microphone.model.follow (p.cab, p.micType, p.micPosition, p.micDistance, sampleRate);
+    }
+    else
+    {
+        microphone.side.snapWeight (p.micPosition);
+        microphone.model.update (p.cab, p.micType, p.micPosition, p.micDistance, sampleRate, false);
+    }
+}
+
+double AmpEngine::cabinetSectionSample (int channel, double x, int sampleIndex, int numSamples)
+{
+    auto& state = outputChannels[(size_t) channel];
+
+    if (currentParams.cab == 4)
+        x = tornCones[(size_t) channel].processSample ((float) x);
+
+    x = speakerBank.processSample (state.speaker, x, sampleIndex);
+    x = cabinetBody.processSample (state.body, x);
+    return microphone.processSample (state.microphone, x, sampleIndex + 1, numSamples);
+}
+
+void AmpEngine::settleCabinetSection (int channel)
+{
+    auto& state = outputChannels[(size_t) channel];
+    state.speaker.settle();
+    state.body.settle();
+    state.microphone.settle();
+
+    // A cone that did not run keeps its state as it was.
+    if (currentParams.cab == 4)
+        tornCones[(size_t) channel].settle();
+}
+
+// Until each stage is built in, it passes the signal through or holds still here.
+
+void AmpEngine::prepareValveStages() {}
+
+void AmpEngine::resetValveStages() {}
+
+void AmpEngine::resetOutputChannel (OutputChannelState& state)
+{
+    state = {};
+}
+
+void AmpEngine::designToneStack() {}
+
+void AmpEngine::setStageControls()
+{
+    pedals.setLaws (laws, currentParams.compRelease);
+    rack.setLaws (laws);
+}
+
+double AmpEngine::preampSample (double x)
+{
+    return x;
+}
+
+double AmpEngine::powerAmpSample (OutputChannelState&, double x)
+{
+    return x;
+}
+

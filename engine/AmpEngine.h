@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/CabinetBody.h"
+#include "engine/Downsampler4x.h"
+#include "engine/DryLatencyLine.h"
+#include "engine/EngineLaws.h"
+#include "engine/EngineParams.h"
+#include "engine/MicModel.h"
+#include "engine/PedalBoard.h"
+#include "engine/Rack.h"
+#include "engine/SpeakerBank.h"
+#include "engine/TornCone.h"
+#include "engine/Upsampler4x.h"
+
+#include <array>
+
+// What one output channel carries through the power amp, the converters around it, the cabinet
+// section and the DC blocker. When the output turns stereo the second starts as a copy of the first.
+struct OutputChannelState
+{
+    Upsampler4x returnUpsampler;        // the channel's rack return, back to the four-times rate
+    Downsampler4x decimator;            // the power amp's output, down to the host rate
+    SpeakerBank::ChannelState speaker;  // the cabinet section's sections, against the shared coefficients
+    CabinetBody::ChannelState body;
+    Microphone::ChannelState microphone;
+    double dcLastIn = 0.0, dcLastOut = 0.0;
+};
+
+// The whole signal path of one plug-in instance. One thread at a time; no locks, and no
+// allocation outside construction and prepare.
+class AmpEngine
+{
+public:
+    static constexpr int maxCallSamples = 64;
+    static constexpr int maxOversampledSamples = 4 * maxCallSamples;
+
+    AmpEngine();
+    ~AmpEngine();
+
+    // Allocates: never on the audio thread.
+    void prepare (double sampleRate);
+    // Makes p the target and current block at once, so the next call starts settled.
+    void setParameters (const EngineParams& params);
+    void reset();
+
+    // In place, from startSample of each channel buffer. Longer calls are cut into pieces of 64.
+    void process (float* const* channels, int numInputChannels, int numOutputChannels, int startSample, int numSamples);
+
+    EngineParams targetParams;          // written by the processor before every call
+    bool stateLoaded = false;           // set by the processor after a restore or preset; cleared here
+    double needlePosition = 0.0;        // the rack meter needle, read by the processor
+    int renderMode = 0;                 // 0 normal, 5 cabinet only
+    DryLatencyLine dryLine;             // the processor's bypass path; the engine only clears it
+
+private:
+    friend struct AmpEngineTestAccess;
+
+    static constexpr int cabinetOnlyRender = 5;
+
+    void processPiece (float* const* channels, int numInputChannels, int numOutputChannels, int startSample, int numSamples);
+    void renderCabinetOnly (float* const* channels, int numChannels, int startSample, int numSamples);
+    void mixInput (float* const* channels, int numInputChannels, int startSample, int numSamples);
+    void chooseMonoOrStereo();
+    void startSecondChannel();
+    void renderOutputChannel (int channel, int numSamples);
+    void mapOutput (float* const* channels, int numOutputChannels, int startSample, int numSamples);
+    void silenceAfterNonFiniteOutput (float* const* channels, int numWritten, int startSample, int numSamples);
+
+    void applyParameters();
+    void snapRamps (const EngineParams& p);
+    void updateParameters (int numSamples);
+    void computeLaws();
+    static int speakerTargetChain (const EngineParams& p) noexcept;
+
+    // Stages that pass the signal through, or hold still, until the stage itself is built in.
+    void prepareValveStages();
+    void prepareCabinetSection();
+    void resetCabinetSection();
+    void resetValveStages();
+    void resetOutputChannel (OutputChannelState& state);
+    void snapSpeakerWeights (int targetChain);
+    void designToneStack();
+    void designCabinet (int cab, int micType);
+    void updateMicrophone (bool crossfade);
+    void setStageControls();
+    void stepSpeakerWeights (int targetChain, int numSamples);
+    double preampSample (double x);
+    double powerAmpSample (OutputChannelState& state, double x);
+    double cabinetSectionSample (int channel, double x, int sampleIndex, int numSamples);
+    void settleCabinetSection (int channel);
+
+    // Pedals: compressor, chorus and fuzz in two chains, the active order and the one an order change fades to.
+    PedalBoard pedals;
+    // Preamp: the clean/drive crossfade position, and the preamp's four-times output.
+    double driveMix = 1.0;
+    std::array<double, maxOversampledSamples> preampOutput {};
+    // Rack: the plate and the delay in a parallel loop, with its ramps, gains, returns and meter needle.
+    Rack rack;
+    // Cabinet section: speaker bank, body and microphone shared by both channels; a torn cone per channel.
+    SpeakerBank speakerBank;
+    CabinetBody cabinetBody;
+    Microphone microphone;
+    std::array<TornCone, 2> tornCones {};
+    // Power amp to DC blocker, per output channel, and the four-times buffers between the stages.
+    std::array<OutputChannelState, 2> outputChannels {};
+    bool secondChannelLive = false;
+    std::array<double, maxOversampledSamples> oversampledReturn {};
+    std::array<double, maxOversampledSamples> powerAmpOutput {};
+    std::array<std::array<float, maxCallSamples>, 2> channelOutput {};
+
+    // The smoothed block the stages read, and the block the tone stack was last designed for.
+    EngineParams currentParams, designedParams;
+    // The cabinet and microphone pair of the last cabinet design; -1 so that the first design always runs.
+    int designedCab = -1, designedMicType = -1;
+    // Until the first prepare the delay lines are empty and the engine only writes silence.
+    bool prepared = false;
+
+    double sampleRate = 48000.0, oversampledRate = 192000.0, oversampledPeriod = 1.0 / 192000.0;
+    // One smoothing step per call, for each call length: calls shorter than 64 glide at the same speed.
+    std::array<double, maxCallSamples + 1> smoothingCoefficients {};
+    double driveRampStep = 0.001;
+    double dcBlockerPole = 0.0;
+    EngineLaws laws;
+};

@@ -1,0 +1,56 @@
+#include "engine/SpeakerBank.h"
+
+#include <algorithm>
+
+void SpeakerBank::design (const Table& chains, const std::array<double, numChains>& gainsDb, double fadeSeconds, double sampleRate) noexcept
+{
+    for (size_t c = 0; c < (size_t) numChains; ++c)
+    {
+        for (size_t n = 0; n < (size_t) sectionsPerChain; ++n)
+            coefficients[c][n] = designBiquad (chains[c][n], sampleRate);
+
+        gains[c] = decibelsToGain (gainsDb[c]);
+    }
+
+    rampStep = 1.0 / (fadeSeconds * sampleRate);
+}
+
+void SpeakerBank::stepWeights (int targetChain, int numSamples) noexcept
+{
+    numSamples = std::clamp (numSamples, 0, maxCallSamples);
+
+    for (size_t c = 0; c < (size_t) numChains; ++c)
+    {
+        const double goal = (int) c == targetChain ? 1.0 : 0.0;
+        double w = weights[c];
+
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        {
+            w = w < goal ? std::min (goal, w + rampStep) : std::max (goal, w - rampStep);
+            sampleWeights[c][i] = w;
+        }
+
+        weights[c] = w;
+    }
+}
+
+void SpeakerBank::snapWeights (int targetChain) noexcept
+{
+    for (size_t c = 0; c < (size_t) numChains; ++c)
+    {
+        weights[c] = (int) c == targetChain ? 1.0 : 0.0;
+        sampleWeights[c].fill (weights[c]);
+    }
+}
+
+int SpeakerBank::targetChainFor (int cab, int speaker) noexcept
+{
+    return cab == 0 || cab == 4 ? 0 : std::clamp (speaker, 0, numChains - 1);
+}
+
+void SpeakerBank::ChannelState::settle() noexcept
+{
+    for (auto& chain : sections)
+        for (auto& section : chain)
+            section.settle();
+}

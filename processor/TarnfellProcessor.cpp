@@ -1,0 +1,354 @@
+#include "processor/TarnfellProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+bool isMonoOrStereo (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+
+// Nearest integer, halves to even.
+int roundToEven (float value) noexcept
+{
+    return (int) std::nearbyint (value);
+}
+
+// The longest delay line with its most repeats, and the plate at its longest decay, both well under this.
+constexpr double tailSeconds = 12.0;
+} // namespace
+
+float TarnfellProcessor::RawParameter::read() const noexcept
+{
+    const float v = value->load (std::memory_order_relaxed);
+    return std::isfinite (v) ? v : defaultValue;
+}
+
+TarnfellProcessor::RawParameter TarnfellProcessor::raw (const char* id) const
+{
+    auto* parameter = apvts.getParameter (id);
+    jassert (parameter != nullptr);
+    return { apvts.getRawParameterValue (id), parameter->convertFrom0to1 (parameter->getDefaultValue()) };
+}
+
+TarnfellProcessor::TarnfellProcessor()
+    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::mono(), true)
+                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "STATE", createParameterLayout()),
+      input (raw ("input")), cleanVolume (raw ("cleanVolume")), drive (raw ("drive")), gain (raw ("gain")),
+      driveVolume (raw ("driveVolume")), bass (raw ("bass")), mid (raw ("mid")), treble (raw ("treble")),
+      presence (raw ("presence")), master (raw ("master")), output (raw ("output")), cab (raw ("cab")),
+      micType (raw ("micType")), micPosition (raw ("micPosition")), micDistance (raw ("micDistance")),
+      speaker (raw ("speaker")), compOn (raw ("compOn")), compSustain (raw ("compSustain")), chorusOn (raw ("chorusOn")),
+      chorusSpeed (raw ("chorusSpeed")), fuzzOn (raw ("fuzzOn")), fuzz (raw ("fuzz")), fuzzVolume (raw ("fuzzVolume")),
+      reverbOn (raw ("reverbOn")), reverbDecay (raw ("reverbDecay")), reverbMix (raw ("reverbMix")),
+      delayOn (raw ("delayOn")), delayTime (raw ("delayTime")), delayRepeats (raw ("delayRepeats")),
+      delayMix (raw ("delayMix")), loopOrder (raw ("loopOrder")), tuneSilence (raw ("tuneSilence")),
+      compRelease (raw ("compRelease")), rackOn (raw ("rackOn")), rackInput (raw ("rackInput")),
+      rackOutput (raw ("rackOutput")), pedalOrder (raw ("pedalOrder")), ampPower (raw ("ampPower")),
+      engine (std::make_unique<AmpEngine>())
+{
+    setLatencySamples (5);
+}
+
+TarnfellProcessor::~TarnfellProcessor()
+{
+    irThreadPool.removeAllJobs (true, 10000);
+}
+
+bool TarnfellProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return isMonoOrStereo (layouts.getMainInputChannelSet()) && isMonoOrStereo (layouts.getMainOutputChannelSet());
+}
+
+double TarnfellProcessor::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
+
+juce::AudioProcessorEditor* TarnfellProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+EngineParams TarnfellProcessor::makeEngineParams() const noexcept
+{
+    const auto isOn = [] (const RawParameter& p) { return p.read() > 0.5f; };
+    const auto knob = [] (const RawParameter& p) { return (double) p.read(); };
+    const auto index = [] (const RawParameter& p, int highest) { return juce::jlimit (0, highest, roundToEven (p.read())); };
+
+    EngineParams p;
+    p.input = knob (input);
+    p.drive = isOn (drive) ? 1 : 0;
+    p.cleanVolume = knob (cleanVolume);
+    p.gain = knob (gain);
+    p.driveTap = 5.0;
+    p.driveVolume = knob (driveVolume);
+    p.treble = knob (treble);
+    p.mid = knob (mid);
+    p.bass = knob (bass);
+    p.master = knob (master);
+    p.presence = knob (presence);
+    const int cabIndex = roundToEven (cab.read());
+    p.cab = cabIndex >= 0 && cabIndex <= 4 ? cabIndex : 0;     // "IR" runs the Direct section before the convolution
+    p.micType = index (micType, 2);
+    p.speaker = index (speaker, 2);
+    p.micPosition = knob (micPosition);
+    p.micDistance = knob (micDistance);
+    p.output = knob (output);
+    p.compOn = isOn (compOn);
+    p.chorusOn = isOn (chorusOn);
+    p.fuzzOn = isOn (fuzzOn);
+    p.reverbOn = isOn (reverbOn);
+    p.delayOn = isOn (delayOn);
+    p.compSustain = knob (compSustain);
+    p.compRelease = knob (compRelease);
+    p.chorusSpeed = knob (chorusSpeed);
+    p.fuzz = knob (fuzz);
+    p.fuzzVolume = knob (fuzzVolume);
+    p.reverbDecay = knob (reverbDecay);
+    p.reverbMix = knob (reverbMix);
+    p.delayTime = knob (delayTime);
+    p.delayRepeats = knob (delayRepeats);
+    p.delayMix = knob (delayMix);
+    p.loopOrder = isOn (loopOrder) ? 1 : 0;
+    p.pedalOrder = index (pedalOrder, 5);
+    p.rackOn = isOn (rackOn);
+    p.rackInput = knob (rackInput);
+    p.rackOutput = knob (rackOutput);
+    return p;
+}
+
+void TarnfellProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    engine->prepare (sampleRate);
+    tuner.prepare (sampleRate);
+    tunerMuteGain = 1.0f;
+    tunerMuteStep = (float) (1.0 / (0.02 * sampleRate));
+    convolution.prepare (sampleRate, maximumBlockSize);
+    cabFadeStage = 0;
+    cabFadeCounter = 0;
+    cabFadeLength = juce::jmax (1, (int) std::nearbyint (0.005 * sampleRate));
+    presetMute.prepare (sampleRate);
+
+    const EngineParams p = makeEngineParams();
+    irModeActive = roundToEven (cab.read()) == 5 && convolution.holdsIr();
+    latchedCab = p.cab;
+    latchedMicType = p.micType;
+    convolutionNeedsReset = false;
+    stateCounterSeen = stateCounter.load();
+    engine->setParameters (p);
+    setLatencySamples (5);
+    prepared = true;
+}
+
+void TarnfellProcessor::clearExtraOutputs (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    if (buffer.hasBeenCleared())
+        return;
+    for (int ch = getTotalNumInputChannels(); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+}
+
+void TarnfellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    const int available = buffer.getNumChannels();
+
+    if (! prepared)
+    {
+        buffer.clear();
+        return;
+    }
+
+    clearExtraOutputs (buffer);
+    const int inCh = juce::jmin (getTotalNumInputChannels(), available, 2);
+    const int outCh = juce::jmin (getTotalNumOutputChannels(), available, 2);
+    float* const* channels = buffer.getArrayOfWritePointers();
+
+    if (ampPower.read() < 0.5f)
+    {
+        tuner.push (channels, inCh, numSamples);
+        engine->dryLine.processBypassed (channels, inCh, outCh, numSamples);
+        convolutionNeedsReset = true;
+        rackMeterLevel.store (0.0f, std::memory_order_relaxed);
+        return;
+    }
+
+    engine->dryLine.write (channels, inCh, numSamples);
+    tuner.push (channels, inCh, numSamples);
+    convolution.pickUpPendingIr();
+    if (convolutionNeedsReset)
+    {
+        convolution.reset();
+        convolutionNeedsReset = false;
+    }
+
+    const int counter = stateCounter.load();
+    if (counter != stateCounterSeen)
+    {
+        stateCounterSeen = counter;
+        engine->stateLoaded = true;
+    }
+
+    EngineParams p = makeEngineParams();
+    const bool wantIr = roundToEven (cab.read()) == 5 && convolution.holdsIr();
+
+    const bool modeChange = wantIr != irModeActive;
+    const bool cabZeroChange = ! modeChange && p.cab != latchedCab && (p.cab == 0 || latchedCab == 0);
+    const bool micChange = ! modeChange && p.micType != latchedMicType && p.cab != 0 && latchedCab != 0;
+    if ((modeChange || cabZeroChange || micChange) && cabFadeStage == 0)
+    {
+        cabFadeCounter = cabFadeLength;
+        cabFadeStage = 1;
+    }
+    if (cabFadeStage == 0)
+    {
+        latchedCab = p.cab;
+        latchedMicType = p.micType;
+    }
+
+    buffer.setNotClear();
+    for (int done = 0; done < numSamples;)
+    {
+        int len = numSamples - done;
+        if (cabFadeStage == 1)
+            len = juce::jmin (len, cabFadeCounter);
+
+        float* piece[2] = { available > 0 ? channels[0] + done : nullptr, available > 1 ? channels[1] + done : nullptr };
+
+        p.cab = latchedCab;
+        p.micType = latchedMicType;
+        engine->targetParams = p;
+
+        if (inCh > 0 && outCh > 0)
+            for (int start = 0; start < len; start += 64)
+                engine->process (piece, inCh, outCh, start, juce::jmin (64, len - start));
+
+        bool fadeApplied = false;
+        if (irModeActive && cabFadeStage == 2)
+        {
+            applyCabinetFade (piece, outCh, len);
+            fadeApplied = true;
+        }
+        if (irModeActive)
+            convolution.process (piece, outCh, len);
+        if (cabFadeStage != 0 && ! fadeApplied)
+            applyCabinetFade (piece, outCh, len);
+
+        done += len;
+        if (cabFadeStage == 1 && cabFadeCounter == 0)
+        {
+            irModeActive = wantIr;
+            const EngineParams q = makeEngineParams();
+            latchedCab = q.cab;
+            latchedMicType = q.micType;
+            if (irModeActive)
+                convolution.reset();
+            cabFadeCounter = cabFadeLength;
+            cabFadeStage = 2;
+        }
+    }
+
+    applyTunerMute (channels, outCh, numSamples);
+    presetMute.markBlockEnd (juce::Time::getMillisecondCounter());
+    if (presetMute.isActive())
+        applyPresetMute (channels, outCh, numSamples);
+
+    raiseOutputPeak (buffer, outCh);
+    rackMeterLevel.store (juce::jmax ((float) engine->needlePosition, 0.0f) * meterScale, std::memory_order_relaxed);
+}
+
+void TarnfellProcessor::applyCabinetFade (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const float length = (float) cabFadeLength;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float g = 1.0f;
+        if (cabFadeStage == 1)
+        {
+            --cabFadeCounter;
+            g = (float) cabFadeCounter / length;
+        }
+        else if (cabFadeStage == 2)
+        {
+            g = 1.0f - (float) cabFadeCounter / length;
+            if (--cabFadeCounter <= 0)
+                cabFadeStage = 0;
+        }
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] *= g;
+    }
+}
+
+void TarnfellProcessor::applyTunerMute (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const bool mute = tuner.open.load (std::memory_order_relaxed) && tuneSilence.read() > 0.5f;
+    if (! mute && tunerMuteGain >= 1.0f)
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        tunerMuteGain = mute ? juce::jmax (tunerMuteGain - tunerMuteStep, 0.0f) : juce::jmin (tunerMuteGain + tunerMuteStep, 1.0f);
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] *= tunerMuteGain;
+    }
+}
+
+void TarnfellProcessor::applyPresetMute (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = presetMute.nextGain();
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] *= g;
+    }
+}
+
+void TarnfellProcessor::raiseOutputPeak (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    float blockPeak = 0.0f;
+    for (int c = 0; c < numChannels; ++c)
+        blockPeak = juce::jmax (blockPeak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
+
+    // Compare-exchange, so that the editor's reset to 0 between load and store is never lost.
+    float seen = outputPeak.load (std::memory_order_relaxed);
+    while (blockPeak > seen && ! outputPeak.compare_exchange_weak (seen, blockPeak, std::memory_order_relaxed)) {}
+}
+
+void TarnfellProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    clearExtraOutputs (buffer);
+    const int available = buffer.getNumChannels();
+    engine->dryLine.processBypassed (buffer.getArrayOfWritePointers(),
+                                     juce::jmin (getTotalNumInputChannels(), available, 2),
+                                     juce::jmin (getTotalNumOutputChannels(), available, 2),
+                                     buffer.getNumSamples());
+    convolutionNeedsReset = true;
+    rackMeterLevel.store (0.0f, std::memory_order_relaxed);
+}
+
+void TarnfellProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = apvts.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TarnfellProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    tuner.open.store (false, std::memory_order_relaxed);
+    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    stateCounter.fetch_add (1);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TarnfellProcessor();
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/AmpEngine.h"
+#include "processor/ConvolutionSlot.h"
+#include "processor/IrRecord.h"
+#include "processor/PresetMuteHandshake.h"
+#include "processor/TunerCapture.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class TarnfellProcessor : public juce::AudioProcessor,
+                          public juce::ChangeBroadcaster
+{
+public:
+    TarnfellProcessor();
+    ~TarnfellProcessor() override;
+
+    const juce::String getName() const override { return "Tarnfell Amplifier"; }
+    using AudioProcessor::processBlock;
+    using AudioProcessor::processBlockBypassed;
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    EngineParams makeEngineParams() const noexcept;
+
+    // Read by the editor.
+    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<float> rackMeterLevel { 0.0f };
+
+    juce::AudioProcessorValueTreeState apvts;
+    TunerCapture tuner;
+
+    std::atomic<int> stateCounter { 0 };
+    PresetMuteHandshake presetMute { stateCounter };
+
+    bool currentPresetFactory = false;
+    juce::String currentPresetFolder, currentPresetName;
+
+    // The rack meter's needle position scaled so that a steady sine reads its RMS level.
+    static constexpr float meterScale = 1.1107207345f;
+
+private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // A raw host value; a non-finite one (from a damaged session or a careless host) counts as the default.
+    struct RawParameter
+    {
+        std::atomic<float>* value = nullptr;
+        float defaultValue = 0.0f;
+        float read() const noexcept;
+    };
+    RawParameter raw (const char* id) const;
+
+    RawParameter input, cleanVolume, drive, gain, driveVolume, bass, mid, treble, presence, master, output, cab,
+                 micType, micPosition, micDistance, speaker, compOn, compSustain, chorusOn, chorusSpeed, fuzzOn, fuzz,
+                 fuzzVolume, reverbOn, reverbDecay, reverbMix, delayOn, delayTime, delayRepeats, delayMix, loopOrder,
+                 tuneSilence, compRelease, rackOn, rackInput, rackOutput, pedalOrder, ampPower;
+
+    void clearExtraOutputs (juce::AudioBuffer<float>&) const noexcept;
+    void applyCabinetFade (float* const* channels, int numChannels, int numSamples) noexcept;
+    void applyTunerMute (float* const* channels, int numChannels, int numSamples) noexcept;
+    void applyPresetMute (float* const* channels, int numChannels, int numSamples) noexcept;
+    void raiseOutputPeak (const juce::AudioBuffer<float>&, int numChannels) noexcept;
+
+public:
+    std::unique_ptr<AmpEngine> engine;
+
+private:
+    bool prepared = false;
+    float tunerMuteGain = 1.0f;
+    float tunerMuteStep = 0.001f;
+    ConvolutionSlot convolution;
+    std::unique_ptr<IrRecord> currentIr;
+    juce::String lastIrError;
+
+public:
+    juce::CriticalSection lock;
+    std::atomic<bool> irJustLoaded { false };
+
+private:
+    juce::ThreadPool irThreadPool { 1 };
+    bool irModeActive = false;
+    bool convolutionNeedsReset = false;
+    int stateCounterSeen = 0;
+    int latchedCab = 1;
+    int latchedMicType = 0;
+    int cabFadeStage = 0;
+    int cabFadeCounter = 0;
+    int cabFadeLength = 240;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnfellProcessor)
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+// Counts heap operations made by the current thread while a ScopedAllocationCount is alive. Linking
+// AllocationCounter.cpp replaces the global operator new/delete and malloc/free for the whole test binary.
+namespace testing_support
+{
+class ScopedAllocationCount
+{
+public:
+    ScopedAllocationCount() noexcept;
+    ~ScopedAllocationCount() noexcept;
+
+    long allocations() const noexcept;
+    long deallocations() const noexcept;
+
+    ScopedAllocationCount (const ScopedAllocationCount&) = delete;
+    ScopedAllocationCount& operator= (const ScopedAllocationCount&) = delete;
+};
+} // namespace testing_support

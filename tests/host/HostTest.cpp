@@ -1,0 +1,343 @@
+#include "tests/common/WindowManagerAtoms.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <random>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const parameterNames[] = {
+    "Input", "Clean Volume", "Drive", "Gain", "Drive Volume", "Bass", "Mid", "Treble", "Presence", "Master",
+    "Output", "Cab", "Mic", "Mic Position", "Mic Distance", "Speaker", "Comp", "Comp Sustain", "Chorus",
+    "Chorus Speed", "Fuzz", "Fuzz Amount", "Fuzz Volume", "Reverb", "Reverb Decay", "Reverb Mix", "Delay",
+    "Delay Time", "Delay Repeats", "Delay Mix", "Loop Order", "Tuner Sound", "Tuner Pitch", "Comp Release", "Rack",
+    "Rack Input", "Rack Output", "Pedal Order", "Power",
+};
+constexpr int numParameters = 39;
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+struct Format
+{
+    const char* name;
+    std::function<std::unique_ptr<juce::AudioPluginFormat>()> create;
+    juce::String identifier;
+    bool reportsVersion;  // JUCE's LV2 host leaves the version empty; the bundle's TTL carries it
+    bool keepsOrder;      // JUCE's LV2 host lists the patch properties by URI
+};
+
+void PrintTo (const Format& f, std::ostream* os) { *os << f.name; }
+
+std::vector<Format> formats()
+{
+    return {
+        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, TARNFELL_VST3_BUNDLE, true, true },
+        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TARNFELL_LV2_URI, false, false },
+    };
+}
+
+struct Loaded
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+Loaded load (const Format& f)
+{
+    Loaded l;
+    l.format = f.create();
+    juce::OwnedArray<juce::PluginDescription> found;
+    l.format->findAllTypesForFile (found, f.identifier);
+    if (found.isEmpty())
+        return l;
+    l.description = *found[0];
+    juce::String error;
+    l.instance = l.format->createInstanceFromDescription (l.description, rate, blockSize, error);
+    if (l.instance == nullptr)
+        ADD_FAILURE() << "could not create " << f.name << ": " << error;
+    return l;
+}
+
+juce::AudioProcessorParameter* byName (juce::AudioProcessor& p, const juce::String& name)
+{
+    for (auto* parameter : p.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+class Host : public testing::TestWithParam<Format> {};
+} // namespace
+
+TEST_P (Host, LoadsWithItsIdentityParametersAndLatency)
+{
+    auto l = load (GetParam());
+    ASSERT_NE (l.instance, nullptr);
+    EXPECT_EQ (l.description.name, "Tarnfell Amplifier");
+    EXPECT_EQ (l.description.manufacturerName, "Quillmoor Audio");
+    if (GetParam().reportsVersion)
+    {
+        EXPECT_EQ (l.description.version, TARNFELL_VERSION);
+    }
+    else
+    {
+        const auto ttl = juce::File (TARNFELL_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+        const auto version = juce::StringArray::fromTokens (TARNFELL_VERSION, ".", "");
+        EXPECT_TRUE (ttl.contains ("\tlv2:minorVersion " + version[1] + " ;\n")) << "minor version";
+        EXPECT_TRUE (ttl.contains ("\tlv2:microVersion " + version[2] + " ;\n")) << "micro version";
+    }
+
+    // Both wrappers add the host's bypass to the product's own parameters.
+    auto& p = *l.instance;
+    juce::StringArray names;
+    for (auto* parameter : p.getParameters())
+        if (parameter != p.getBypassParameter())
+            names.add (parameter->getName (100));
+    ASSERT_NE (p.getBypassParameter(), nullptr);
+    ASSERT_EQ (names.size(), numParameters);
+    juce::StringArray expected (parameterNames, numParameters);
+    if (! GetParam().keepsOrder)
+    {
+        names.sort (false);
+        expected.sort (false);
+    }
+    EXPECT_EQ (names, expected);
+
+    p.enableAllBuses();
+    p.prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);      // the LV2 latency port is written by a run
+    EXPECT_EQ (p.getLatencySamples(), 5);
+    p.releaseResources();
+}
+
+TEST_P (Host, WithThePowerOffTheOutputIsTheInputFiveSamplesLate)
+{
+    auto l = load (GetParam());
+    ASSERT_NE (l.instance, nullptr);
+    auto& p = *l.instance;
+    p.enableAllBuses();
+    p.prepareToPlay (rate, blockSize);
+    auto* power = byName (p, "Power");
+    ASSERT_NE (power, nullptr);
+    power->setValueNotifyingHost (0.0f);
+
+    const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    ASSERT_GE (p.getTotalNumOutputChannels(), 2);
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p.processBlock (buffer, midi);     // lets the parameter change arrive
+
+    std::vector<float> previous (5, 0.0f);
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.clear();
+        std::vector<float> in (blockSize);
+        for (int i = 0; i < blockSize; ++i)
+            in[(size_t) i] = (float) (block * blockSize + i + 1) * 1.0e-5f;
+        for (int c = 0; c < p.getTotalNumInputChannels(); ++c)
+            buffer.copyFrom (c, 0, in.data(), blockSize);
+        p.processBlock (buffer, midi);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const float expected = i < 5 ? previous[(size_t) i] : in[(size_t) (i - 5)];
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ (buffer.getSample (c, i), expected) << "block " << block << " sample " << i << " channel " << c;
+        }
+        previous.assign (in.end() - 5, in.end());
+    }
+    p.releaseResources();
+}
+
+TEST_P (Host, TenSecondsOfNoiseWithEveryParameterSweptStayFinite)
+{
+    auto l = load (GetParam());
+    ASSERT_NE (l.instance, nullptr);
+    auto& p = *l.instance;
+    p.enableAllBuses();
+    p.prepareToPlay (rate, blockSize);
+
+    std::mt19937 generator (5);
+    std::uniform_real_distribution<float> sample (-0.5f, 0.5f), value (0.0f, 1.0f);
+    const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    const auto& parameters = p.getParameters();
+
+    const int blocks = (int) (10.0 * rate / blockSize);
+    for (int block = 0; block < blocks; ++block)
+    {
+        // Every block moves one parameter somewhere new, so that each is swept many times over the ten seconds.
+        auto* moved = parameters[block % numParameters];
+        if (moved->getName (100) != "Power")
+            moved->setValueNotifyingHost (value (generator));
+
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, sample (generator));
+        p.processBlock (buffer, midi);
+
+        for (int c = 0; c < p.getTotalNumOutputChannels(); ++c)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << "block " << block;
+    }
+    p.releaseResources();
+}
+
+TEST_P (Host, TheEditorOpensAndCloses)
+{
+    auto l = load (GetParam());
+    ASSERT_NE (l.instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (l.instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_GT (editor->getWidth(), 0);
+    EXPECT_GT (editor->getHeight(), 0);
+    {
+        juce::DocumentWindow window ("Tarnfell Amplifier", juce::Colours::black, juce::DocumentWindow::closeButton);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        EXPECT_TRUE (editor->isShowing());
+        window.clearContentComponent();
+    }
+    editor.reset();
+}
+
+namespace
+{
+// The plug-in's own saved state, as the LV2 host gets it: a Turtle document holding the state block in base 64.
+std::unique_ptr<juce::XmlElement> pluginStateThroughLv2 (juce::AudioPluginInstance& p)
+{
+    juce::MemoryBlock hostState;
+    p.getStateInformation (hostState);
+    const auto turtle = hostState.toString();
+    const auto afterKey = turtle.fromFirstOccurrenceOf (":StateString>", false, false);
+    const auto literal = afterKey.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+    juce::MemoryBlock block;
+    if (literal.isEmpty() || ! block.fromBase64Encoding (literal))
+        return {};
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+} // namespace
+
+// JUCE 7.0.5 writes LV2 scale points normalised while it reads patch values in plain units; the build mends the
+// bundle so that a host offering a choice by its label sets that choice.
+TEST (Lv2Host, EveryChoiceLabelSelectsThatChoice)
+{
+    struct Choice { const char* id; const char* name; std::vector<const char*> labels; };
+    const std::vector<const char*> offOn { "Off", "On" };
+    const std::vector<Choice> choices = {
+        { "cab", "Cab", { "Direct", "1x12 Open", "2x12 Open", "4x12 Closed", "Torn", "IR" } },
+        { "micType", "Mic", { "Dynamic", "Condenser", "Ribbon" } },
+        { "speaker", "Speaker", { "Green", "Cream", "Black" } },
+        { "pedalOrder", "Pedal Order", { "Plenk > Sorvo > Dravo", "Sorvo > Plenk > Dravo", "Plenk > Dravo > Sorvo",
+                                         "Sorvo > Dravo > Plenk", "Dravo > Plenk > Sorvo", "Dravo > Sorvo > Plenk" } },
+        { "loopOrder", "Loop Order", { "Reverb > Delay", "Delay > Reverb" } },
+        { "tuneSilence", "Tuner Sound", { "Sound through", "Silenced" } },
+        { "drive", "Drive", offOn },   { "compOn", "Comp", offOn },   { "chorusOn", "Chorus", offOn },
+        { "fuzzOn", "Fuzz", offOn },   { "reverbOn", "Reverb", offOn }, { "delayOn", "Delay", offOn },
+        { "rackOn", "Rack", offOn },   { "ampPower", "Power", offOn },
+    };
+
+    auto l = load (formats()[1]);
+    ASSERT_NE (l.instance, nullptr);
+    auto& p = *l.instance;
+    p.enableAllBuses();
+    p.prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+
+    for (const auto& choice : choices)
+    {
+        SCOPED_TRACE (choice.id);
+        auto* parameter = byName (p, choice.name);
+        ASSERT_NE (parameter, nullptr);
+        ASSERT_EQ (parameter->getAllValueStrings().size(), (int) choice.labels.size());
+
+        // Walk the labels from the last to the first, so that each step really changes the value.
+        for (int index = (int) choice.labels.size() - 1; index >= 0; --index)
+        {
+            const juce::String label (choice.labels[(size_t) index]);
+            SCOPED_TRACE (label);
+            ASSERT_TRUE (parameter->getAllValueStrings().contains (label));
+            parameter->setValueNotifyingHost (parameter->getValueForText (label));
+            buffer.clear();
+            p.processBlock (buffer, midi);
+
+            const auto state = pluginStateThroughLv2 (p);
+            ASSERT_NE (state, nullptr);
+            const auto* param = state->getChildByAttribute ("id", choice.id);
+            ASSERT_NE (param, nullptr);
+            EXPECT_EQ (param->getDoubleAttribute ("value"), (double) index);
+        }
+    }
+    p.releaseResources();
+}
+
+TEST (Standalone, StartsOnTheDisplayAndQuitsCleanlyOnAnInterrupt)
+{
+    const auto home = juce::File::createTempFile ("tarnfell-standalone-home");
+    ASSERT_TRUE (home.createDirectory());
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        execl (TARNFELL_STANDALONE, TARNFELL_STANDALONE, (char*) nullptr);
+        _exit (127);
+    }
+
+    std::this_thread::sleep_for (std::chrono::seconds (3));
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, WNOHANG), 0) << "the Standalone ended by itself";
+    kill (child, SIGINT);
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 15000;
+    pid_t ended = 0;
+    while ((ended = waitpid (child, &status, WNOHANG)) == 0 && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    if (ended == 0)
+    {
+        kill (child, SIGKILL);
+        waitpid (child, &status, 0);
+        FAIL() << "the Standalone did not quit";
+    }
+    EXPECT_TRUE (WIFEXITED (status)) << "signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
+    EXPECT_EQ (WEXITSTATUS (status), 0);
+    home.deleteRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, Host, testing::ValuesIn (formats()),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+int main (int argc, char** argv)
+{
+    // JUCE's LV2 host finds plug-ins by URI under ~/.lv2: a private home sees only the bundle just built.
+    const auto home = juce::File::createTempFile ("tarnfell-host-home");
+    home.getChildFile (".lv2").createDirectory();
+    const juce::File bundle (TARNFELL_LV2_BUNDLE);
+    bundle.createSymbolicLink (home.getChildFile (".lv2").getChildFile (bundle.getFileName()), true);
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    testing_support::internWindowManagerAtoms();
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    home.deleteRecursively();
+    return result;
+}

@@ -1,0 +1,13 @@
+# Runs the step on a copy of INPUT; with EXPECTED, the result must match it byte for byte.
+configure_file (${INPUT} ${WORK} COPYONLY)
+execute_process (COMMAND ${TOOL} ${WORK} RESULT_VARIABLE status)
+if (NOT status EQUAL 0)
+    message (FATAL_ERROR "the step failed with status ${status}")
+endif()
+if (DEFINED EXPECTED)
+    file (READ ${WORK} actual)
+    file (READ ${EXPECTED} wanted)
+    if (NOT actual STREQUAL wanted)
+        message (FATAL_ERROR "the rewritten file differs from ${EXPECTED}")
+    endif()
+endif()
