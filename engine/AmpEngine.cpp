@@ -60,7 +60,6 @@ void AmpEngine::prepare (double newSampleRate)
 
     smoothingCoefficients[0] = smoothingCoefficients[maxCallSamples];
 
-    driveRampStep = 1.0 / (0.01 * 4.0 * sampleRate);
     dcBlockerPole = std::exp (-twoPi * 8.0 / sampleRate);
     needlePosition = 0.0;
 
@@ -81,7 +80,7 @@ void AmpEngine::setParameters (const EngineParams& params)
     currentParams = params;
     applyParameters();
     pedals.setOrder (params.pedalOrder);
-    driveMix = params.drive == 1 ? 1.0 : 0.0;
+    preamp.snapDrive (params.drive == 1);
     snapRamps (params);
     rack.delay.snapTime();
 }
@@ -99,7 +98,7 @@ void AmpEngine::reset()
     rack.reset();
     snapRamps (targetParams);
     dryLine.clear();
-    driveMix = targetParams.drive == 1 ? 1.0 : 0.0;
+    preamp.snapDrive (targetParams.drive == 1);
 }
 
 void AmpEngine::applyParameters()
@@ -242,8 +241,7 @@ void AmpEngine::processPiece (float* const* channels, int numInputChannels, int 
     pedals.processHostRate (currentParams.compOn, currentParams.chorusOn, currentParams.fuzzOn, numSamples);
     const double* pedalOut = pedals.processOversampled (currentParams.compOn, currentParams.chorusOn, currentParams.fuzzOn, numSamples);
 
-    for (int i = 0; i < 4 * numSamples; ++i)
-        preampOutput[(size_t) i] = preampSample (pedalOut[i]);
+    preamp.process (pedalOut, preampOutput.data(), 4 * numSamples);
 
     rack.process (preampOutput.data(), numSamples, currentParams);
     needlePosition = rack.needle.position;
@@ -329,8 +327,7 @@ void AmpEngine::renderOutputChannel (int channel, int numSamples)
         powerAmpInput = oversampledReturn.data();
     }
 
-    for (int i = 0; i < numOversampled; ++i)
-        powerAmpOutput[(size_t) i] = powerAmpSample (state, powerAmpInput[i]);
+    powerAmp.process (state.powerAmp, powerAmpInput, powerAmpOutput.data(), numOversampled);
 
     auto& out = channelOutput[(size_t) channel];
 
@@ -481,32 +478,38 @@ void AmpEngine::settleCabinetSection (int channel)
         tornCones[(size_t) channel].settle();
 }
 
-// Until each stage is built in, it passes the signal through or holds still here.
+void AmpEngine::prepareValveStages()
+{
+    preamp.prepare (oversampledRate);
+    powerAmp.prepare (oversampledRate);
+}
 
-void AmpEngine::prepareValveStages() {}
+void AmpEngine::resetValveStages()
+{
+    preamp.reset();
+}
 
-void AmpEngine::resetValveStages() {}
-
+// Every state to zero, and the power stage as if its input had rested at 0 V.
 void AmpEngine::resetOutputChannel (OutputChannelState& state)
 {
     state = {};
+    powerAmp.reset (state.powerAmp);
 }
 
-void AmpEngine::designToneStack() {}
+void AmpEngine::designToneStack()
+{
+    preamp.designToneStack (currentParams);
+}
 
 void AmpEngine::setStageControls()
 {
     pedals.setLaws (laws, currentParams.compRelease);
+    preamp.driveDivider = laws.driveDivider;
+    preamp.gainLaw = laws.gainLaw;
+    preamp.driveVolumeLaw = laws.driveVolumeLaw;
+    preamp.driveOn = currentParams.drive == 1;
     rack.setLaws (laws);
-}
-
-double AmpEngine::preampSample (double x)
-{
-    return x;
-}
-
-double AmpEngine::powerAmpSample (OutputChannelState&, double x)
-{
-    return x;
+    powerAmp.masterGain = laws.masterGain;
+    powerAmp.presencePole = laws.presencePole;
 }
 

@@ -7,6 +7,8 @@
 #include "engine/EngineParams.h"
 #include "engine/MicModel.h"
 #include "engine/PedalBoard.h"
+#include "engine/PowerAmp.h"
+#include "engine/Preamp.h"
 #include "engine/Rack.h"
 #include "engine/SpeakerBank.h"
 #include "engine/TornCone.h"
@@ -19,6 +21,7 @@
 struct OutputChannelState
 {
     Upsampler4x returnUpsampler;        // the channel's rack return, back to the four-times rate
+    PowerAmp::ChannelState powerAmp;    // the channel's push-pull loop: ADAA, envelope, filters, feedback
     Downsampler4x decimator;            // the power amp's output, down to the host rate
     SpeakerBank::ChannelState speaker;  // the cabinet section's sections, against the shared coefficients
     CabinetBody::ChannelState body;
@@ -72,7 +75,7 @@ private:
     void computeLaws();
     static int speakerTargetChain (const EngineParams& p) noexcept;
 
-    // Stages that pass the signal through, or hold still, until the stage itself is built in.
+    // The stages' preparation, reset, designs and laws, as the frame calls them.
     void prepareValveStages();
     void prepareCabinetSection();
     void resetCabinetSection();
@@ -84,18 +87,19 @@ private:
     void updateMicrophone (bool crossfade);
     void setStageControls();
     void stepSpeakerWeights (int targetChain, int numSamples);
-    double preampSample (double x);
-    double powerAmpSample (OutputChannelState& state, double x);
     double cabinetSectionSample (int channel, double x, int sampleIndex, int numSamples);
     void settleCabinetSection (int channel);
 
     // Pedals: compressor, chorus and fuzz in two chains, the active order and the one an order change fades to.
     PedalBoard pedals;
-    // Preamp: the clean/drive crossfade position, and the preamp's four-times output.
-    double driveMix = 1.0;
+    // Preamp: V1, the tone stack, V2, and the drive channel's V3 and V4, crossfaded by the drive switch.
+    Preamp preamp;
+    // The preamp's four-times output, for the rack and the power amp.
     std::array<double, maxOversampledSamples> preampOutput {};
     // Rack: the plate and the delay in a parallel loop, with its ramps, gains, returns and meter needle.
     Rack rack;
+    // Power amp: the push-pull curve in its feedback loop; each channel's loop runs in its OutputChannelState.
+    PowerAmp powerAmp;
     // Cabinet section: speaker bank, body and microphone shared by both channels; a torn cone per channel.
     SpeakerBank speakerBank;
     CabinetBody cabinetBody;
@@ -118,7 +122,6 @@ private:
     double sampleRate = 48000.0, oversampledRate = 192000.0, oversampledPeriod = 1.0 / 192000.0;
     // One smoothing step per call, for each call length: calls shorter than 64 glide at the same speed.
     std::array<double, maxCallSamples + 1> smoothingCoefficients {};
-    double driveRampStep = 0.001;
     double dcBlockerPole = 0.0;
     EngineLaws laws;
 };

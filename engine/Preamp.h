@@ -44,6 +44,9 @@ struct Preamp
     void prepare (double newOversampledRate) noexcept;
     void reset() noexcept;
 
+    // The crossfade straight to its end: for a new setting or a restart, never while playing.
+    void snapDrive (bool on) noexcept   { driveOn = on; driveMix = on ? 1.0 : 0.0; }
+
     // The clean volume sits inside the tone stack, so it sets both channels' level.
     void designToneStack (const EngineParams& controls) noexcept;
 

@@ -148,11 +148,13 @@ TEST (AmpEngineRack, WetOnsetLagsTheDryPathByTheUnitsDelayOnly)
     // wet sample reaches the power amp: the plate's pre-delay and first left tap, or the delay time.
     // The 4-sample offsets in both units cancel most of the rack's round trip through the half-bands.
     // The plate's first arrival is tiny (it has passed the bandwidth filter and four diffusers), so
-    // it may take a few samples to move a float output: 0.2 ms of slack there.
+    // it may take a few samples to move a float output: 0.2 ms of slack there. At 60 ms the amp's own
+    // dry tail (its coupling filters and DC blocker) is still ringing and hides the echo's first few
+    // samples in float; at 1 s it has died away, so that case pins the exact lag.
     struct Case { bool reverbOn; double delayTime; double expectedLag, tolerance; const char* what; };
     const Case cases[] = {
         { true, 5.0, 1001.0, 10.0, "plate: 576 - 4 + 429" },
-        { false, 0.0, 2876.0, 2.0, "delay at 60 ms" },
+        { false, 0.0, 2876.0, 6.0, "delay at 60 ms" },
         { false, 10.0, 47996.0, 2.0, "delay at 1 s" },
     };
 
@@ -219,7 +221,8 @@ TEST (AmpEngineRack, LoadedStateWhileMonoJumpsTheDelayAtOnce)
 
         if (loaded)
         {
-            EXPECT_NEAR ((double) firstDifference - (double) (onCall * callSamples), 2876.0, 2.0);
+            // The amp's dry tail hides the echo's first few samples in float (see above).
+            EXPECT_NEAR ((double) firstDifference - (double) (onCall * callSamples), 2876.0, 6.0);
         }
         else
         {
