@@ -15,8 +15,8 @@ int roundToEven (float value) noexcept
     return (int) std::nearbyint (value);
 }
 
-// The longest delay line with its most repeats, and the plate at its longest decay, both well under this.
-constexpr double tailSeconds = 12.0;
+// The plate's decay at its longest setting stays below this.
+constexpr double reverbTailSeconds = 6.0;
 } // namespace
 
 float TarnfellProcessor::RawParameter::read() const noexcept
@@ -62,9 +62,23 @@ bool TarnfellProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
     return isMonoOrStereo (layouts.getMainInputChannelSet()) && isMonoOrStereo (layouts.getMainOutputChannelSet());
 }
 
+// How long the rack rings on after the input stops: the echoes until they are 60 dB down, then the plate's decay.
 double TarnfellProcessor::getTailLengthSeconds() const
 {
-    return tailSeconds;
+    if (rackOn.read() <= 0.5f)
+        return 0.0;
+
+    double seconds = 0.0;
+    if (delayOn.read() > 0.5f)
+    {
+        const double time = 0.06 * std::pow (50.0 / 3.0, juce::jlimit (0.0, 1.0, (double) delayTime.read() / 10.0));
+        const double feedback = 0.85 * juce::jlimit (0.0, 1.0, (double) delayRepeats.read() / 10.0);
+        const double echoes = feedback > 0.0 ? std::ceil (std::log (1.0e-3) / std::log (feedback)) : 0.0;
+        seconds += time * (1.0 + echoes);
+    }
+    if (reverbOn.read() > 0.5f)
+        seconds += reverbTailSeconds;
+    return seconds;
 }
 
 juce::AudioProcessorEditor* TarnfellProcessor::createEditor()

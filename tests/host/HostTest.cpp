@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -193,6 +194,45 @@ TEST_P (Host, TenSecondsOfNoiseWithEveryParameterSweptStayFinite)
             for (int i = 0; i < blockSize; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << "block " << block;
     }
+    p.releaseResources();
+}
+
+TEST_P (Host, TheOutputIsStereoWhileTheReverbRingsAndExactlyMonoAfter)
+{
+    auto l = load (GetParam());
+    ASSERT_NE (l.instance, nullptr);
+    auto& p = *l.instance;
+    p.enableAllBuses();
+    p.prepareToPlay (rate, blockSize);
+    auto* reverb = byName (p, "Reverb");
+    ASSERT_NE (reverb, nullptr);
+    reverb->setValueNotifyingHost (1.0f);
+
+    const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    std::mt19937 generator (9);
+    std::uniform_real_distribution<float> sample (-0.3f, 0.3f);
+
+    const int blocksPerSecond = (int) (rate / blockSize);
+    bool stereoWhileRinging = false, monoAtTheEnd = true;
+    for (int block = 0; block < 14 * blocksPerSecond; ++block)
+    {
+        buffer.clear();
+        if (block < blocksPerSecond)
+            for (int c = 0; c < p.getTotalNumInputChannels(); ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (c, i, sample (generator));
+        p.processBlock (buffer, midi);
+
+        const bool identical = std::equal (buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize, buffer.getReadPointer (1));
+        if (block >= blocksPerSecond && block < 2 * blocksPerSecond && ! identical)
+            stereoWhileRinging = true;
+        if (block >= 13 * blocksPerSecond && ! identical)
+            monoAtTheEnd = false;
+    }
+    EXPECT_TRUE (stereoWhileRinging);
+    EXPECT_TRUE (monoAtTheEnd);
     p.releaseResources();
 }
 

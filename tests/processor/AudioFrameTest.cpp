@@ -71,6 +71,32 @@ TEST (AudioFrame, PowerOffAndBypassAreTheInputFiveSamplesLateOnBothOutputs)
     }
 }
 
+TEST (AudioFrame, TheTailCoversTheEchoesAndThePlate)
+{
+    struct Case { float rackOn, delayOn, delayTime, delayRepeats, reverbOn; double seconds; const char* what; };
+    const Case cases[] = {
+        { 1, 0, 5, 4, 0, 0.0, "nothing rings" },
+        { 0, 1, 10, 10, 1, 0.0, "the rack is off" },
+        { 1, 0, 5, 4, 1, 6.0, "the plate alone" },
+        // 0.85 feedback: 43 echoes to -60 dB, one second apart, after the first.
+        { 1, 1, 10, 10, 0, 44.0, "the longest echoes" },
+        // 60 ms * (50/3)^0.5 = 0.2449 s; feedback 0.34 needs 7 echoes.
+        { 1, 1, 5, 4, 1, 8.0 * 0.24494897427831783 + 6.0, "the default echoes and the plate" },
+        { 1, 1, 0, 0, 0, 0.06, "a single slap" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorFixture f;
+        f.set ("rackOn", c.rackOn);
+        f.set ("delayOn", c.delayOn);
+        f.set ("delayTime", c.delayTime);
+        f.set ("delayRepeats", c.delayRepeats);
+        f.set ("reverbOn", c.reverbOn);
+        EXPECT_NEAR (f.processor.getTailLengthSeconds(), c.seconds, 1.0e-9);
+    }
+}
+
 TEST (AudioFrame, LatencyIsFiveBeforeAndAfterPreparing)
 {
     TarnfellProcessor processor;
