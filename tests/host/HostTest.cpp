@@ -236,6 +236,205 @@ TEST_P (Host, TheOutputIsStereoWhileTheReverbRingsAndExactlyMonoAfter)
     p.releaseResources();
 }
 
+namespace
+{
+// A guitar note held through the amp while the host moves one parameter.
+struct Performer
+{
+    juce::AudioPluginInstance& p;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+
+    explicit Performer (juce::AudioPluginInstance& instance)
+        : p (instance), buffer (juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize) {}
+
+    // Appends the left output of `blocks` blocks; `move` runs before each block.
+    void play (int blocks, std::vector<float>& out, const std::function<void (int)>& move = {})
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (move)
+                move (b);
+            buffer.clear();
+            for (int i = 0; i < blockSize; ++i, phase += 110.0 / rate)
+                for (int c = 0; c < p.getTotalNumInputChannels(); ++c)
+                    buffer.setSample (c, i, (float) (0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * phase)));
+            p.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+    }
+};
+
+// The largest second difference in a window relative to the window's peak: a click or a zipper step stands out
+// against what the tone and its harmonics give at any steady setting.
+double roughness (const std::vector<float>& y, size_t from)
+{
+    constexpr size_t window = 1024;
+    double worst = 0.0;
+    for (size_t start = from; start + window <= y.size(); start += window / 2)
+    {
+        double peak = 0.0, step = 0.0;
+        for (size_t n = start + 2; n < start + window; ++n)
+        {
+            peak = std::max (peak, (double) std::abs (y[n]));
+            step = std::max (step, (double) std::abs (y[n] - 2.0f * y[n - 1] + y[n - 2]));
+        }
+        if (peak > 1.0e-4)
+            worst = std::max (worst, step / peak);
+    }
+    return worst;
+}
+
+constexpr int settleBlocks = (int) (0.6 * rate / blockSize);
+constexpr int measureBlocks = (int) (0.3 * rate / blockSize);
+
+// The roughness of the output at each of the given normalised values, held steady.
+double steadyRoughness (juce::AudioPluginInstance& p, juce::AudioProcessorParameter& parameter, const std::vector<float>& values)
+{
+    double worst = 0.0;
+    for (const float v : values)
+    {
+        Performer performer (p);
+        parameter.setValueNotifyingHost (v);
+        std::vector<float> out;
+        performer.play (settleBlocks + measureBlocks, out);
+        worst = std::max (worst, roughness (out, (size_t) settleBlocks * blockSize));
+    }
+    return worst;
+}
+
+void turnOn (juce::AudioPluginInstance& p, const std::vector<const char*>& names)
+{
+    for (const auto* name : names)
+        byName (p, name)->setValueNotifyingHost (1.0f);
+}
+} // namespace
+
+double toneLevel (const std::vector<float>& y, size_t from, double hz)
+{
+    double re = 0.0, im = 0.0;
+    for (size_t n = from; n < y.size(); ++n)
+    {
+        const double w = 2.0 * juce::MathConstants<double>::pi * hz * (double) (n - from) / rate;
+        re += y[n] * std::cos (w);
+        im += y[n] * std::sin (w);
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / (double) (y.size() - from);
+}
+
+// With the drive channel at its defaults a clean 110 Hz note comes out with the valves' harmonics: the amp runs,
+// not a pass-through.
+TEST_P (Host, TheDriveChannelAddsTheValvesHarmonics)
+{
+    auto l = load (GetParam());
+    ASSERT_NE (l.instance, nullptr);
+    auto& p = *l.instance;
+    p.enableAllBuses();
+    p.prepareToPlay (rate, blockSize);
+    Performer performer (p);
+    std::vector<float> out;
+    performer.play (2 * settleBlocks, out);
+
+    const size_t from = (size_t) settleBlocks * blockSize;
+    const double fundamental = toneLevel (out, from, 110.0);
+    EXPECT_GT (fundamental, 1.0e-3);
+    EXPECT_GT (toneLevel (out, from, 220.0) + toneLevel (out, from, 330.0), 0.01 * fundamental);
+    p.releaseResources();
+}
+
+TEST_P (Host, EveryKnobGlidesWithoutClicksWhenAutomated)
+{
+    struct Knob { const char* name; std::vector<const char*> switches; };
+    const std::vector<Knob> knobs = {
+        { "Input", {} }, { "Clean Volume", {} }, { "Gain", {} }, { "Drive Volume", {} }, { "Bass", {} }, { "Mid", {} },
+        { "Treble", {} }, { "Presence", {} }, { "Master", {} }, { "Output", {} }, { "Mic Position", {} },
+        { "Mic Distance", {} }, { "Comp Sustain", { "Comp" } }, { "Comp Release", { "Comp" } },
+        { "Chorus Speed", { "Chorus" } }, { "Fuzz Amount", { "Fuzz" } }, { "Fuzz Volume", { "Fuzz" } },
+        { "Reverb Decay", { "Reverb" } }, { "Reverb Mix", { "Reverb" } }, { "Delay Time", { "Delay" } },
+        { "Delay Repeats", { "Delay" } }, { "Delay Mix", { "Delay" } }, { "Rack Input", { "Reverb", "Delay" } },
+        { "Rack Output", { "Reverb", "Delay" } },
+    };
+
+    for (const auto& knob : knobs)
+    {
+        SCOPED_TRACE (knob.name);
+        auto l = load (GetParam());
+        ASSERT_NE (l.instance, nullptr);
+        auto& p = *l.instance;
+        p.enableAllBuses();
+        p.prepareToPlay (rate, blockSize);
+        turnOn (p, knob.switches);
+        auto* parameter = byName (p, knob.name);
+        ASSERT_NE (parameter, nullptr);
+
+        const double steady = steadyRoughness (p, *parameter, { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f });
+
+        // Up and down over a second each, a new value every block, as a host's automation lane sends it.
+        Performer performer (p);
+        parameter->setValueNotifyingHost (0.0f);
+        std::vector<float> out;
+        performer.play (settleBlocks, out);
+        const int sweepBlocks = (int) (rate / blockSize);
+        performer.play (2 * sweepBlocks, out, [&] (int b)
+        {
+            const float x = (float) (b % sweepBlocks + 1) / (float) sweepBlocks;
+            parameter->setValueNotifyingHost (b < sweepBlocks ? x : 1.0f - x);
+        });
+
+        // The engine moves its gains once per 64-sample call: a full-range sweep in a second steps by under 1 % of
+        // the signal per call, where a jump per host block would step by 6 %.
+        for (float y : out)
+            ASSERT_TRUE (std::isfinite (y));
+        EXPECT_LE (roughness (out, (size_t) settleBlocks * blockSize), std::max (2.0 * steady, 0.02));
+        p.releaseResources();
+    }
+}
+
+TEST_P (Host, PedalSwitchesAndOrderChangesAreClickFree)
+{
+    struct Switch { const char* name; std::vector<float> values; std::vector<const char*> switches; };
+    const std::vector<Switch> cases = {
+        { "Comp", { 0.0f, 1.0f }, {} }, { "Chorus", { 0.0f, 1.0f }, {} }, { "Fuzz", { 0.0f, 1.0f }, {} },
+        { "Reverb", { 0.0f, 1.0f }, {} }, { "Delay", { 0.0f, 1.0f }, {} }, { "Drive", { 0.0f, 1.0f }, {} },
+        { "Rack", { 0.0f, 1.0f }, { "Reverb" } }, { "Loop Order", { 0.0f, 1.0f }, { "Reverb", "Delay" } },
+        { "Pedal Order", { 0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f }, { "Comp", "Chorus", "Fuzz" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto l = load (GetParam());
+        ASSERT_NE (l.instance, nullptr);
+        auto& p = *l.instance;
+        p.enableAllBuses();
+        p.prepareToPlay (rate, blockSize);
+        turnOn (p, c.switches);
+        auto* parameter = byName (p, c.name);
+        ASSERT_NE (parameter, nullptr);
+
+        const double steady = steadyRoughness (p, *parameter, c.values);
+
+        // A new setting every quarter of a second, each value in turn, twice round.
+        Performer performer (p);
+        parameter->setValueNotifyingHost (c.values.front());
+        std::vector<float> out;
+        performer.play (settleBlocks, out);
+        const int holdBlocks = (int) (0.25 * rate / blockSize);
+        const int changes = 2 * (int) c.values.size();
+        performer.play (changes * holdBlocks, out, [&] (int b)
+        {
+            if (b % holdBlocks == 0)
+                parameter->setValueNotifyingHost (c.values[(size_t) (b / holdBlocks + 1) % c.values.size()]);
+        });
+
+        for (float y : out)
+            ASSERT_TRUE (std::isfinite (y));
+        EXPECT_LE (roughness (out, (size_t) settleBlocks * blockSize), 2.0 * steady);
+        p.releaseResources();
+    }
+}
+
 TEST_P (Host, TheEditorOpensAndCloses)
 {
     auto l = load (GetParam());
