@@ -98,9 +98,18 @@ void PresetMuteHandshake::apply (const std::function<void()>& applyStep)
             juce::Thread::yield();
         }
 
+        // Even an apply step that throws must let the audio side fade back in.
+        struct ReleaseSilence
+        {
+            PresetMuteHandshake& handshake;
+            ~ReleaseSilence()
+            {
+                handshake.stateCounter.fetch_add (1);
+                handshake.presetMuteState.exchange (applied);
+            }
+        } release { *this };
+
         applyStep();
-        stateCounter.fetch_add (1);
-        presetMuteState.exchange (applied);
         return;
     }
 

@@ -345,23 +345,6 @@ void TarnfellProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, 
     rackMeterLevel.store (0.0f, std::memory_order_relaxed);
 }
 
-void TarnfellProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void TarnfellProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
-        return;
-
-    tuner.open.store (false, std::memory_order_relaxed);
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
-    stateCounter.fetch_add (1);
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TarnfellProcessor();

@@ -2,6 +2,7 @@
 
 #include "engine/AmpEngine.h"
 #include "processor/ConvolutionSlot.h"
+#include "processor/IrImport.h"
 #include "processor/IrRecord.h"
 #include "processor/PresetMuteHandshake.h"
 #include "processor/TunerCapture.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class TarnfellProcessor : public juce::AudioProcessor,
                           public juce::ChangeBroadcaster
@@ -45,6 +47,13 @@ public:
 
     EngineParams makeEngineParams() const noexcept;
 
+    // Impulse responses. loadIrFile queues a job on the worker and returns at once; installIr (message or worker
+    // thread, or the host's state thread) replaces the saved record and hands its gain-scaled copy to the audio thread.
+    void loadIrFile (const juce::File& file);
+    void runIrLoadJob (const juce::File& file, const StopRequest& shouldStop);   // worker thread
+    void installIr (std::unique_ptr<IrRecord> record, const juce::String& errorText);
+    IrInfo getIrInfo() const;
+
     // Read by the editor.
     std::atomic<float> outputPeak { 0.0f };
     std::atomic<float> rackMeterLevel { 0.0f };
@@ -57,6 +66,42 @@ public:
 
     bool currentPresetFactory = false;
     juce::String currentPresetFolder, currentPresetName;
+
+    // Presets (message thread): every preset reaches the parameters through applyPresetXml.
+    bool applyPresetXml (const juce::XmlElement& preset);
+    void setCurrentPreset (const juce::String& name, const juce::String& folder, bool factory);
+
+    // The factory banks, compiled in and read once per process.
+    struct FactoryPreset
+    {
+        juce::String folder, name, why;
+        std::unique_ptr<juce::XmlElement> state;
+    };
+    static const std::vector<FactoryPreset>& factoryPresets();
+    static juce::StringArray listFactoryFolders();
+    static juce::StringArray listFactoryPresets (const juce::String& folder);
+    bool loadFactoryPreset (const juce::String& folder, const juce::String& name);
+
+    // The user's preset library on disk; a folder of "" is the root (loose presets).
+    static juce::File presetsRootOverride;             // tests only: the root becomes its "Presets" child
+    static juce::File presetsRoot();
+    static juce::String sanitiseText (const juce::String& text, int maximumLength);
+    static juce::String sanitisePresetName (const juce::String& name);
+    static juce::String sanitiseFolderName (const juce::String& name);
+    static juce::File findUserFolder (const juce::String& cleanFolder);
+    static juce::File userFolderDirectory (const juce::String& folder);
+    static juce::File presetFile (const juce::String& name, const juce::String& folder);
+    static juce::StringArray listUserFolders();
+    static juce::Array<juce::File> listUserPresets (const juce::String& folder);
+    static bool createUserFolder (const juce::String& folder);
+    bool renameUserFolder (const juce::String& oldFolder, const juce::String& newFolder);
+    bool deleteUserFolder (const juce::String& folder);
+    std::unique_ptr<juce::XmlElement> buildPresetXml() const;
+    bool savePreset (const juce::String& name, const juce::String& folder);
+    bool loadPresetFile (const juce::File& file);
+    bool deletePreset (const juce::String& name, const juce::String& folder);
+    bool renamePreset (const juce::String& oldName, const juce::String& newName, const juce::String& folder);
+    bool movePreset (const juce::String& name, const juce::String& fromFolder, const juce::String& toFolder);
 
     // The rack meter's needle position scaled so that a steady sine reads its RMS level.
     static constexpr float meterScale = 1.1107207345f;

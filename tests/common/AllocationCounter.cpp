@@ -3,14 +3,27 @@
 #include <cstdlib>
 #include <new>
 
+#if ! TARNFELL_SANITIZED
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
 extern "C" void* __libc_realloc (void*, std::size_t);
 extern "C" void* __libc_memalign (std::size_t, std::size_t);
 extern "C" void __libc_free (void*);
+#endif
 
 namespace
 {
+#if TARNFELL_SANITIZED
+// A sanitizer owns malloc and free: only operator new and delete are counted, on top of its allocator.
+void* systemAllocate (std::size_t size) { return std::malloc (size); }
+void* systemAllocateAligned (std::size_t alignment, std::size_t size) { return std::aligned_alloc (alignment, (size + alignment - 1) / alignment * alignment); }
+void systemFree (void* p) { std::free (p); }
+#else
+void* systemAllocate (std::size_t size) { return __libc_malloc (size); }
+void* systemAllocateAligned (std::size_t alignment, std::size_t size) { return __libc_memalign (alignment, size); }
+void systemFree (void* p) { __libc_free (p); }
+#endif
+
 thread_local bool armed = false;
 thread_local long allocationCount = 0;
 thread_local long deallocationCount = 0;
@@ -30,7 +43,7 @@ void noteDeallocation (void* p) noexcept
 void* allocate (std::size_t size)
 {
     noteAllocation();
-    if (void* p = __libc_malloc (size == 0 ? 1 : size))
+    if (void* p = systemAllocate (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
@@ -38,7 +51,7 @@ void* allocate (std::size_t size)
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     noteAllocation();
-    if (void* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
+    if (void* p = systemAllocateAligned ((std::size_t) alignment, size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
@@ -46,7 +59,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 void release (void* p) noexcept
 {
     noteDeallocation (p);
-    __libc_free (p);
+    systemFree (p);
 }
 } // namespace
 
@@ -62,6 +75,7 @@ long ScopedAllocationCount::allocations() const noexcept { return allocationCoun
 long ScopedAllocationCount::deallocations() const noexcept { return deallocationCount; }
 } // namespace testing_support
 
+#if ! TARNFELL_SANITIZED
 extern "C" void* malloc (std::size_t size)
 {
     noteAllocation();
@@ -82,6 +96,7 @@ extern "C" void free (void* p)
     noteDeallocation (p);
     __libc_free (p);
 }
+#endif
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }

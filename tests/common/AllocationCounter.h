@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef TARNFELL_SANITIZED
+ #define TARNFELL_SANITIZED 0
+#endif
+
 // Counts heap operations made by the current thread while a ScopedAllocationCount is alive. Linking
 // AllocationCounter.cpp replaces the global operator new/delete and malloc/free for the whole test binary.
 namespace testing_support

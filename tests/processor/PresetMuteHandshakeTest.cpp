@@ -149,3 +149,17 @@ TEST (PresetMuteHandshake, WithAudioRunningTheParametersChangeOnlyWhileSilent)
     EXPECT_EQ (f.processor.presetMute.presetMuteState.load(), PresetMuteHandshake::idle);
     EXPECT_EQ (f.processor.stateCounter.load(), 1);
 }
+
+TEST (PresetMuteHandshake, AnApplyStepThatThrowsStillReleasesTheSilence)
+{
+    std::atomic<int> counter { 0 };
+    PresetMuteHandshake h (counter);
+    h.prepare (48000.0);
+    h.markBlockEnd (juce::Time::getMillisecondCounter());     // audio seems to run, but no block answers
+
+    EXPECT_THROW (h.apply ([] { throw std::runtime_error ("damaged preset"); }), std::runtime_error);
+    EXPECT_EQ (h.presetMuteState.load(), PresetMuteHandshake::applied);
+    EXPECT_EQ (counter.load(), 1);
+    EXPECT_EQ (h.nextGain(), 1.0f);
+    EXPECT_FALSE (h.isActive());
+}

@@ -1,7 +1,12 @@
 #include "tests/common/AllocationCounter.h"
+#include "tests/processor/IrTestSupport.h"
 #include "tests/processor/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 // Every path of the audio frame, block after block, with the heap watched during each call.
 TEST (RealTimeSafety, ProcessBlockNeitherAllocatesNorFrees)
@@ -41,6 +46,35 @@ TEST (RealTimeSafety, ProcessBlockNeitherAllocatesNorFrees)
             block (false);
     }
 
+    // IR pick-ups: a response arrives, the convolution's background build lands and crossfades in, a second
+    // response replaces it, power toggles in IR mode, and an unload fades back to the Direct section.
+    const auto response = [] (float height)
+    {
+        return makeIr (2, 6000, 44100.0, [height] (int c, int i) { return height * std::exp (-0.001f * (float) i) * (c == 0 ? 1.0f : -0.5f); });
+    };
+    const auto blocksWhileTheConvolutionLoads = [&]
+    {
+        for (int i = 0; i < 12; ++i)
+        {
+            block (false);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    };
+    f.set ("cab", 5.0f);
+    f.processor.installIr (response (0.5f), {});
+    blocksWhileTheConvolutionLoads();
+    f.processor.installIr (response (0.2f), {});
+    f.processor.installIr (response (0.3f), {});
+    blocksWhileTheConvolutionLoads();
+    f.set ("ampPower", 0.0f);
+    block (false);
+    f.set ("ampPower", 1.0f);
+    block (false);
+    f.processor.installIr (nullptr, {});
+    blocksWhileTheConvolutionLoads();
+    f.processor.installIr (response (0.4f), {});
+    blocksWhileTheConvolutionLoads();
+
     f.processor.tuner.open = true;
     for (int i = 0; i < 8; ++i)
         block (false);
@@ -68,13 +102,16 @@ TEST (RealTimeSafety, TheCounterSeesAllocationsAndFrees)
     {
         testing_support::ScopedAllocationCount count;
         // Volatile pointers, so that the compiler cannot leave the pairs out.
-        void* volatile raw = std::malloc (64);
-        std::free (raw);
         float* volatile array = new float[16];
         delete[] array;
+       #if ! TARNFELL_SANITIZED
+        void* volatile raw = std::malloc (64);
+        std::free (raw);
+       #endif
         allocations = count.allocations();
         deallocations = count.deallocations();
     }
-    EXPECT_EQ (allocations, 2);
-    EXPECT_EQ (deallocations, 2);
+    const long expected = TARNFELL_SANITIZED ? 1 : 2;
+    EXPECT_EQ (allocations, expected);
+    EXPECT_EQ (deallocations, expected);
 }

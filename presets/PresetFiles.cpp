@@ -1,0 +1,64 @@
+#include "presets/PresetFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace tf
+{
+juce::File childOf (const juce::File& dir, const juce::String& component)
+{
+    if (dir.getFullPathName().isEmpty() || component.isEmpty() || component == "." || component == ".."
+        || component.containsChar ('/'))
+        return {};
+
+    const juce::File child (dir.getFullPathName() + "/" + component);
+    return child.getParentDirectory() == dir ? child : juce::File();
+}
+
+std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
+{
+    // A FIFO or device would block or never end; only a regular file is opened.
+    std::error_code error;
+    if (! std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toStdString()), error))
+        return nullptr;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return nullptr;
+
+    // One byte more than allowed tells a file at the limit from a longer one, even one that grows while read.
+    juce::MemoryBlock bytes;
+    if (in.readIntoMemoryBlock (bytes, (ssize_t) maxPresetFileBytes + 1) > (size_t) maxPresetFileBytes)
+        return nullptr;
+
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+
+    return juce::XmlDocument::parse (text);
+}
+
+juce::String temporaryEntryName (const juce::String& prefix)
+{
+    return prefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8) + ".tmp";
+}
+
+bool writePresetDocument (const juce::XmlElement& document, const juce::File& target)
+{
+    const auto temporary = childOf (target.getParentDirectory(), temporaryEntryName (".tfsave-"));
+    if (temporary == juce::File() || temporary.exists())
+        return false;
+
+    juce::TemporaryFile scratch (target, temporary);
+    {
+        juce::FileOutputStream out (scratch.getFile());
+        if (! out.openedOk())
+            return false;
+        document.writeTo (out, {});
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return scratch.overwriteTargetFileWithTemporary();
+}
+} // namespace tf
