@@ -10,7 +10,7 @@ packages=(
     libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

@@ -63,7 +63,13 @@ Loaded load (const Format& f)
     juce::String error;
     l.instance = l.format->createInstanceFromDescription (l.description, rate, blockSize, error);
     if (l.instance == nullptr)
+    {
         ADD_FAILURE() << "could not create " << f.name << ": " << error;
+        return l;
+    }
+    // As a host plays it: every bus on, prepared for 48 kHz.
+    l.instance->enableAllBuses();
+    l.instance->prepareToPlay (rate, blockSize);
     return l;
 }
 
@@ -112,8 +118,6 @@ TEST_P (Host, LoadsWithItsIdentityParametersAndLatency)
     }
     EXPECT_EQ (names, expected);
 
-    p.enableAllBuses();
-    p.prepareToPlay (rate, blockSize);
     juce::AudioBuffer<float> buffer (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
     buffer.clear();
     juce::MidiBuffer midi;
@@ -127,8 +131,6 @@ TEST_P (Host, WithThePowerOffTheOutputIsTheInputFiveSamplesLate)
     auto l = load (GetParam());
     ASSERT_NE (l.instance, nullptr);
     auto& p = *l.instance;
-    p.enableAllBuses();
-    p.prepareToPlay (rate, blockSize);
     auto* power = byName (p, "Power");
     ASSERT_NE (power, nullptr);
     power->setValueNotifyingHost (0.0f);
@@ -167,8 +169,6 @@ TEST_P (Host, TenSecondsOfNoiseWithEveryParameterSweptStayFinite)
     auto l = load (GetParam());
     ASSERT_NE (l.instance, nullptr);
     auto& p = *l.instance;
-    p.enableAllBuses();
-    p.prepareToPlay (rate, blockSize);
 
     std::mt19937 generator (5);
     std::uniform_real_distribution<float> sample (-0.5f, 0.5f), value (0.0f, 1.0f);
@@ -202,8 +202,6 @@ TEST_P (Host, TheOutputIsStereoWhileTheReverbRingsAndExactlyMonoAfter)
     auto l = load (GetParam());
     ASSERT_NE (l.instance, nullptr);
     auto& p = *l.instance;
-    p.enableAllBuses();
-    p.prepareToPlay (rate, blockSize);
     auto* reverb = byName (p, "Reverb");
     ASSERT_NE (reverb, nullptr);
     reverb->setValueNotifyingHost (1.0f);
@@ -330,8 +328,6 @@ TEST_P (Host, TheDriveChannelAddsTheValvesHarmonics)
     auto l = load (GetParam());
     ASSERT_NE (l.instance, nullptr);
     auto& p = *l.instance;
-    p.enableAllBuses();
-    p.prepareToPlay (rate, blockSize);
     Performer performer (p);
     std::vector<float> out;
     performer.play (2 * settleBlocks, out);
@@ -362,8 +358,6 @@ TEST_P (Host, EveryKnobGlidesWithoutClicksWhenAutomated)
         auto l = load (GetParam());
         ASSERT_NE (l.instance, nullptr);
         auto& p = *l.instance;
-        p.enableAllBuses();
-        p.prepareToPlay (rate, blockSize);
         turnOn (p, knob.switches);
         auto* parameter = byName (p, knob.name);
         ASSERT_NE (parameter, nullptr);
@@ -407,8 +401,6 @@ TEST_P (Host, PedalSwitchesAndOrderChangesAreClickFree)
         auto l = load (GetParam());
         ASSERT_NE (l.instance, nullptr);
         auto& p = *l.instance;
-        p.enableAllBuses();
-        p.prepareToPlay (rate, blockSize);
         turnOn (p, c.switches);
         auto* parameter = byName (p, c.name);
         ASSERT_NE (parameter, nullptr);
@@ -493,8 +485,6 @@ TEST (Lv2Host, EveryChoiceLabelSelectsThatChoice)
     auto l = load (formats()[1]);
     ASSERT_NE (l.instance, nullptr);
     auto& p = *l.instance;
-    p.enableAllBuses();
-    p.prepareToPlay (rate, blockSize);
     juce::AudioBuffer<float> buffer (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
     juce::MidiBuffer midi;
 

@@ -168,7 +168,7 @@ int main (int argc, char** argv)
     if (! art::loadFonts (fonts))
     {
         std::cerr << "tarnfell_art_generator: the DejaVu fonts are missing from " << fonts.getFullPathName()
-                  << " (Debian package fonts-dejavu-core)\n";
+                  << " (Debian packages fonts-dejavu-core and fonts-dejavu-extra)\n";
         return 1;
     }
 
