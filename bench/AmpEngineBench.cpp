@@ -1,4 +1,5 @@
 #include "engine/AmpEngine.h"
+#include "engine/ValveTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -6,82 +7,144 @@
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
 #include <vector>
 
 namespace
 {
-    constexpr double hostRate = 48000.0;
     constexpr int callLength = 64;
+
+    // An order change holds for 15 ms and crossfades for 20 ms: 27 of every 28 calls at 48 kHz run both chains.
+    constexpr int callsPerOrderChange = 28;
 
     EngineParams defaultChain()
     {
         return EngineParams {};
     }
 
-    // Every stage busy, as a musician would play it: all pedals, drive at full gain, 4x12, reverb and delay.
-    EngineParams fullChain()
+    EngineParams wholeChain()
     {
         EngineParams p;
         p.gain = 10.0;
         p.cab = 3;
+        return p;
+    }
+
+    EngineParams allPedals()
+    {
+        EngineParams p;
+        p.compOn = p.chorusOn = p.fuzzOn = true;
+        return p;
+    }
+
+    // Every stage busy, as a musician would play it: all pedals, drive at full gain, 4x12, reverb and delay.
+    EngineParams everyStage()
+    {
+        EngineParams p = wholeChain();
         p.compOn = p.chorusOn = p.fuzzOn = p.reverbOn = p.delayOn = true;
         return p;
     }
 
-    // Mono in, stereo out, in 64-sample calls at 48 kHz, as the processor drives the engine.
-    void runEngine (benchmark::State& state, const EngineParams& params)
+    // The clock Google Benchmark reports as CPU time, so the percentage agrees with the printed time.
+    double threadSeconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + 1e-9 * (double) now.tv_nsec;
+    }
+
+    // Mono in, stereo out, in 64-sample calls, as the processor drives the engine.
+    void runEngine (benchmark::State& state, const EngineParams& params, double hostRate, bool changeOrder = false)
     {
         // What processBlock sets around the engine.
         _MM_SET_FLUSH_ZERO_MODE (_MM_FLUSH_ZERO_ON);
         _MM_SET_DENORMALS_ZERO_MODE (_MM_DENORMALS_ZERO_ON);
 
-        AmpEngine engine;
-        engine.targetParams = params;
-        engine.prepare (hostRate);
-        engine.setParameters (params);
+        auto engine = std::make_unique<AmpEngine>();
+        engine->targetParams = params;
+        engine->prepare (hostRate);
+        engine->setParameters (params);
 
-        std::vector<float> guitar (4800);
+        // A decaying 110 Hz note, a tenth of a second long, played again and again.
+        std::vector<float> guitar ((size_t) (hostRate / 10.0));
+
         for (size_t i = 0; i < guitar.size(); ++i)
             guitar[i] = (float) (0.3 * std::sin (2.0 * M_PI * 110.0 * (double) i / hostRate) * std::exp (-3.0 * (double) i / (double) guitar.size()));
 
         std::vector<float> left (callLength), right (callLength);
         float* channels[] = { left.data(), right.data() };
         size_t position = 0;
+        int call = 0;
+        const double startSeconds = threadSeconds();
 
         for (auto _ : state)
         {
+            if (changeOrder && call++ % callsPerOrderChange == 0)
+                engine->targetParams.pedalOrder = (engine->targetParams.pedalOrder + 1) % PedalChain::numOrders;
+
             for (int i = 0; i < callLength; ++i)
                 left[(size_t) i] = guitar[(position + (size_t) i) % guitar.size()];
 
             position = (position + callLength) % guitar.size();
-            engine.process (channels, 1, 2, 0, callLength);
+            engine->process (channels, 1, 2, 0, callLength);
             benchmark::DoNotOptimize (left.data());
             benchmark::DoNotOptimize (right.data());
         }
 
-        // Time per host sample (printed with its SI prefix), and the percentage of one core at 48 kHz.
+        // Time per host sample (printed with its SI prefix), and the share of one core that rate takes.
         const double samples = (double) state.iterations() * callLength;
+        const double percent = 100.0 * (threadSeconds() - startSeconds) * hostRate / samples;
         state.counters["per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["core_percent"] = benchmark::Counter (samples / hostRate / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["core_percent"] = percent;
+        // The console prints counters below 1 with an SI prefix ("350m"); the label keeps the plain figure.
+        char label[32];
+        std::snprintf (label, sizeof (label), "%.2f%% of a core", percent);
+        state.SetLabel (label);
     }
 
-    void defaultChainAt48k (benchmark::State& state)  { runEngine (state, defaultChain()); }
-    void fullChainAt48k (benchmark::State& state)     { runEngine (state, fullChain()); }
+    void wholeChainAt44k (benchmark::State& state)          { runEngine (state, wholeChain(), 44100.0); }
+    void wholeChainAt48k (benchmark::State& state)          { runEngine (state, wholeChain(), 48000.0); }
+    void wholeChainAt96k (benchmark::State& state)          { runEngine (state, wholeChain(), 96000.0); }
+    void defaultChainAt48k (benchmark::State& state)        { runEngine (state, defaultChain(), 48000.0); }
+    void allPedalsAt48k (benchmark::State& state)           { runEngine (state, allPedals(), 48000.0); }
+    void pedalOrderCrossfadeAt48k (benchmark::State& state) { runEngine (state, allPedals(), 48000.0, true); }
+    void everyStageAt48k (benchmark::State& state)          { runEngine (state, everyStage(), 48000.0); }
 
-    void constructAndPrepare (benchmark::State& state)
+    // Construction alone, with the shared valve tables already built by an earlier engine.
+    void construct (benchmark::State& state)
     {
+        sharedValveTables();
+
         for (auto _ : state)
         {
-            AmpEngine engine;
-            engine.prepare (hostRate);
-            engine.setParameters (EngineParams {});
-            benchmark::DoNotOptimize (&engine);
+            auto engine = std::make_unique<AmpEngine>();
+            benchmark::DoNotOptimize (engine.get());
+        }
+    }
+
+    void prepareAt48k (benchmark::State& state)
+    {
+        auto engine = std::make_unique<AmpEngine>();
+
+        for (auto _ : state)
+        {
+            engine->prepare (48000.0);
+            engine->setParameters (EngineParams {});
+            benchmark::DoNotOptimize (engine.get());
         }
     }
 }
 
+BENCHMARK (wholeChainAt44k);
+BENCHMARK (wholeChainAt48k);
+BENCHMARK (wholeChainAt96k);
 BENCHMARK (defaultChainAt48k);
-BENCHMARK (fullChainAt48k);
-BENCHMARK (constructAndPrepare)->Unit (benchmark::kMillisecond);
+BENCHMARK (allPedalsAt48k);
+BENCHMARK (pedalOrderCrossfadeAt48k);
+BENCHMARK (everyStageAt48k);
+BENCHMARK (construct)->Unit (benchmark::kMicrosecond);
+BENCHMARK (prepareAt48k)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -241,16 +241,20 @@ void AmpEngine::processPiece (float* const* channels, int numInputChannels, int 
     pedals.processHostRate (currentParams.compOn, currentParams.chorusOn, currentParams.fuzzOn, numSamples);
     const double* pedalOut = pedals.processOversampled (currentParams.compOn, currentParams.chorusOn, currentParams.fuzzOn, numSamples);
 
-    preamp.process (pedalOut, preampOutput.data(), 4 * numSamples);
+    // An idle rack that nothing asks for stays idle through this call, so the output is mono and the power
+    // amp can run inside the preamp's loop.
+    const bool staysMono = ! rack.running && ! rack.isWanted (currentParams);
+
+    if (staysMono)
+        runPreampIntoPowerAmp (pedalOut, numSamples);
+    else
+        preamp.process (pedalOut, preampOutput.data(), 4 * numSamples);
 
     rack.process (preampOutput.data(), numSamples, currentParams);
     needlePosition = rack.needle.position;
     chooseMonoOrStereo();
 
-    renderOutputChannel (0, numSamples);
-
-    if (rack.running)
-        renderOutputChannel (1, numSamples);
+    renderOutputChannels (numSamples, staysMono);
 
     mapOutput (channels, numOutputChannels, startSample, numSamples);
     silenceAfterNonFiniteOutput (channels, numOutputChannels == 1 ? 1 : 2, startSample, numSamples);
@@ -305,34 +309,67 @@ void AmpEngine::chooseMonoOrStereo()
     }
 }
 
-void AmpEngine::renderOutputChannel (int channel, int numSamples)
+// The power amp's feedback loop and the preamp's gain-pot loop each wait on their own last sample; in
+// one loop, each computes while the other waits.
+void AmpEngine::runPreampIntoPowerAmp (const double* pedalOut, int numSamples)
 {
-    auto& state = outputChannels[(size_t) channel];
+    auto& channel = outputChannels[0].powerAmp;
+    auto state = channel;
+    double* amplified = powerAmpOutput[0].data();
+
+    preamp.process (pedalOut, preampOutput.data(), 4 * numSamples,
+                    [this, &state, amplified] (int i, double y) { amplified[i] = powerAmp.processSample (state, y); });
+
+    channel = state;
+    powerAmp.settle (channel);
+}
+
+void AmpEngine::renderOutputChannels (int numSamples, bool leftAmplified)
+{
     const int numOversampled = 4 * numSamples;
-    const double* powerAmpInput = preampOutput.data();
+    auto& left = outputChannels[0];
 
-    if (rack.running)
+    if (! rack.running)
     {
-        // The return comes back at the host rate; interpolated, the power amp sees no steps at 4x.
-        const auto& returned = channel == 0 ? rack.returnLeft : rack.returnRight;
+        if (! leftAmplified)
+            powerAmp.process (left.powerAmp, preampOutput.data(), powerAmpOutput[0].data(), numOversampled);
 
-        for (int i = 0; i < numSamples; ++i)
-            state.returnUpsampler.process (returned[(size_t) i], oversampledReturn.data() + 4 * i);
-
-        state.returnUpsampler.flush();
-
-        for (int i = 0; i < numOversampled; ++i)
-            oversampledReturn[(size_t) i] += preampOutput[(size_t) i];
-
-        powerAmpInput = oversampledReturn.data();
+        finishOutputChannel (0, numSamples);
+        return;
     }
 
-    powerAmp.process (state.powerAmp, powerAmpInput, powerAmpOutput.data(), numOversampled);
+    addReturn (0, numSamples);
+    addReturn (1, numSamples);
+    powerAmp.process (left.powerAmp, outputChannels[1].powerAmp, oversampledReturn[0].data(), oversampledReturn[1].data(),
+                      powerAmpOutput[0].data(), powerAmpOutput[1].data(), numOversampled);
+    finishOutputChannel (0, numSamples);
+    finishOutputChannel (1, numSamples);
+}
 
+// The return comes back at the host rate; interpolated, the power amp sees no steps at 4x.
+void AmpEngine::addReturn (int channel, int numSamples)
+{
+    auto& state = outputChannels[(size_t) channel];
+    const auto& returned = channel == 0 ? rack.returnLeft : rack.returnRight;
+    auto& sum = oversampledReturn[(size_t) channel];
+
+    for (int i = 0; i < numSamples; ++i)
+        state.returnUpsampler.process (returned[(size_t) i], sum.data() + 4 * i);
+
+    state.returnUpsampler.flush();
+
+    for (int i = 0; i < 4 * numSamples; ++i)
+        sum[(size_t) i] += preampOutput[(size_t) i];
+}
+
+void AmpEngine::finishOutputChannel (int channel, int numSamples)
+{
+    auto& state = outputChannels[(size_t) channel];
+    const auto& amplified = powerAmpOutput[(size_t) channel];
     auto& out = channelOutput[(size_t) channel];
 
     for (int i = 0; i < numSamples; ++i)
-        out[(size_t) i] = (float) state.decimator.process (powerAmpOutput.data() + 4 * i);
+        out[(size_t) i] = (float) state.decimator.process (amplified.data() + 4 * i);
 
     state.decimator.flush();
 

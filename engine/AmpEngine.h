@@ -65,7 +65,10 @@ private:
     void mixInput (float* const* channels, int numInputChannels, int startSample, int numSamples);
     void chooseMonoOrStereo();
     void startSecondChannel();
-    void renderOutputChannel (int channel, int numSamples);
+    void runPreampIntoPowerAmp (const double* pedalOut, int numSamples);
+    void renderOutputChannels (int numSamples, bool leftAmplified);
+    void addReturn (int channel, int numSamples);
+    void finishOutputChannel (int channel, int numSamples);
     void mapOutput (float* const* channels, int numOutputChannels, int startSample, int numSamples);
     void silenceAfterNonFiniteOutput (float* const* channels, int numWritten, int startSample, int numSamples);
 
@@ -108,8 +111,8 @@ private:
     // Power amp to DC blocker, per output channel, and the four-times buffers between the stages.
     std::array<OutputChannelState, 2> outputChannels {};
     bool secondChannelLive = false;
-    std::array<double, maxOversampledSamples> oversampledReturn {};
-    std::array<double, maxOversampledSamples> powerAmpOutput {};
+    std::array<std::array<double, maxOversampledSamples>, 2> oversampledReturn {};
+    std::array<std::array<double, maxOversampledSamples>, 2> powerAmpOutput {};
     std::array<std::array<float, maxCallSamples>, 2> channelOutput {};
 
     // The smoothed block the stages read, and the block the tone stack was last designed for.

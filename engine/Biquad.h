@@ -23,6 +23,26 @@ inline BiquadCoefficients designBiquad (const FilterRow& row, double sampleRate)
     return designBiquad (row.type, row.hz, row.qOrSlope, row.gainDb, sampleRate);
 }
 
+// A section that passes its input through. Once its state has drained, running it changes no sample
+// (at most the sign of a zero, which no later stage can tell), so the cascades skip it.
+inline bool isIdentity (const BiquadCoefficients& k) noexcept
+{
+    return k.b0 == 1.0 && k.b1 == 0.0 && k.b2 == 0.0 && k.a1 == 0.0 && k.a2 == 0.0;
+}
+
+// How many sections of a cascade run: the table rows put their unused sections last.
+template <typename Sections>
+int activeSectionCount (const Sections& sections) noexcept
+{
+    int count = 0;
+
+    for (int n = 0; n < (int) sections.size(); ++n)
+        if (! isIdentity (sections[(size_t) n]))
+            count = n + 1;
+
+    return count;
+}
+
 // Transposed direct form II: one channel's state of one section.
 struct BiquadState
 {
@@ -46,3 +66,18 @@ struct BiquadState
         flushDenormal (s2);
     }
 };
+
+// A cascade whose sections from activeSections on pass their input through: those run only while a
+// state left from an earlier design drains, as the full cascade would have run them.
+template <typename States, typename Sections>
+double processCascade (States& states, const Sections& sections, int activeSections, double x) noexcept
+{
+    for (size_t n = 0; n < (size_t) activeSections; ++n)
+        x = states[n].process (sections[n], x);
+
+    for (size_t n = (size_t) activeSections; n < states.size(); ++n)
+        if (states[n].s1 != 0.0 || states[n].s2 != 0.0)
+            x = states[n].process (sections[n], x);
+
+    return x;
+}

@@ -14,4 +14,6 @@ void CabinetBody::design (int cab, double sampleRate) noexcept
 
     for (size_t n = 0; n < (size_t) numSections; ++n)
         coefficients[n] = designBiquad (row[n], sampleRate);
+
+    activeSections = activeSectionCount (coefficients);
 }

@@ -35,6 +35,7 @@ struct CabinetBody
     }};
 
     std::array<BiquadCoefficients, numSections> coefficients {};
+    int activeSections = 0;                     // "Direct" runs none
 
     // Replaces the sections at once; the channels' states carry on.
     void design (int cab, double sampleRate) noexcept;
@@ -48,9 +49,6 @@ struct CabinetBody
 
     double processSample (ChannelState& state, double x) const noexcept
     {
-        for (size_t n = 0; n < (size_t) numSections; ++n)
-            x = state.sections[n].process (coefficients[n], x);
-
-        return x;
+        return processCascade (state.sections, coefficients, activeSections, x);
     }
 };

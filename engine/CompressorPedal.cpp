@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -18,6 +20,17 @@ namespace
     {
         if (std::abs (v) < stateFloor)
             v = 0.0;
+    }
+
+    // An upper bound on 20 log10 (amplitude) for a positive normal amplitude 2^e (1 + f), from its bits:
+    // log2 (1 + f) exceeds f by at most 0.0861, which is 0.5184 dB; the bound adds a little more.
+    double decibelsAtMost (double amplitude) noexcept
+    {
+        std::uint64_t bits = 0;
+        std::memcpy (&bits, &amplitude, sizeof (bits));
+        const int e = (int) ((bits >> 52) & 0x7ff) - 1023;
+        const double f = (double) (bits & 0xfffffffffffffull) / 4503599627370496.0;
+        return 6.020599913279624 * ((double) e + f) + 0.53;
     }
 }
 
@@ -240,8 +253,19 @@ void Compressor::detect (double v) noexcept
     powerSlow = (slowCoefficient * power + powerSlow) / (slowCoefficient + 1.0);
 
     const double levelDb = 10.0 * std::log10 (std::max (floorPower, power));
-    const double vDb = 20.0 * std::log10 (std::max (floorAmplitude, std::abs (v)));
-    peakDb = vDb > peakDb ? std::min (vDb, peakDb + peakRise) : std::max (vDb, peakDb - peakFall);
+    const double amplitude = std::max (floorAmplitude, std::abs (v));
+
+    // A falling peak ignores every sample below its fall, and most samples are: the bound settles those
+    // without the logarithm, to the same value.
+    if (decibelsAtMost (amplitude) < peakDb - peakFall)
+    {
+        peakDb = peakDb - peakFall;
+    }
+    else
+    {
+        const double vDb = 20.0 * std::log10 (amplitude);
+        peakDb = vDb > peakDb ? std::min (vDb, peakDb + peakRise) : std::max (vDb, peakDb - peakFall);
+    }
 
     reductionDb = live.reduction (levelDb, peakDb, liveModel);
 
@@ -351,7 +375,19 @@ double Compressor::makeUp() const noexcept
     };
 
     const int f = std::min (9, (int) sustain);
-    const double lower = loss (table[(size_t) f]);
-    const double upper = loss (table[(size_t) f + 1]);
-    return std::clamp (lower + (sustain - f) * (upper - lower), 0.0, maxMakeUpDb);
+    const auto& lowerRow = table[(size_t) f];
+    const auto& upperRow = table[(size_t) f + 1];
+    auto& m = makeUpMemo;
+
+    // The loudness figures move once every four samples: the logarithms are taken again only when they have.
+    if (! (m.dryLoudness == dryLoudnessSlow && m.lowerLoudness == lowerRow.loudnessSlow
+           && m.upperLoudness == upperRow.loudnessSlow && m.sustain == sustain))
+    {
+        const double lower = loss (lowerRow);
+        const double upper = loss (upperRow);
+        m = { dryLoudnessSlow, lowerRow.loudnessSlow, upperRow.loudnessSlow, sustain,
+              std::clamp (lower + (sustain - f) * (upper - lower), 0.0, maxMakeUpDb) };
+    }
+
+    return m.makeUpDb;
 }

@@ -76,6 +76,13 @@ struct Compressor
     int glideCount = 0, glideLength = 96;
     bool hasRun = false;
 
+    // The measured make-up for the loudness figures it was last worked out from; a dry figure of -1 matches none.
+    struct MakeUpMemo
+    {
+        double dryLoudness = -1.0, lowerLoudness = 0.0, upperLoudness = 0.0, sustain = 0.0, makeUpDb = 0.0;
+    };
+    mutable MakeUpMemo makeUpMemo;
+
     // Always at the host rate, also when the pedal sits after the fuzz and runs on four-sample means.
     void prepare (double sampleRate) noexcept;
     void reset() noexcept;

@@ -41,6 +41,8 @@ void MicRow::design (int cab, int micType, double sampleRate) noexcept
 
     for (size_t n = 0; n < (size_t) numSections; ++n)
         coefficients[n] = cab == 0 ? BiquadCoefficients {} : designBiquad (types[n], sampleRate);
+
+    activeSections = activeSectionCount (coefficients);
 }
 
 bool DynamicSideBranch::design (int cab, int micType, double sampleRate) noexcept
@@ -48,6 +50,7 @@ bool DynamicSideBranch::design (int cab, int micType, double sampleRate) noexcep
     for (size_t n = 0; n < (size_t) numSections; ++n)
         coefficients[n] = designBiquad (row[n], sampleRate);
 
+    activeSections = activeSectionCount (coefficients);
     const bool wasOn = sideOn;
     sideOn = cab != 0 && std::clamp (micType, 0, 2) == 0;
     return sideOn && ! wasOn;
@@ -136,6 +139,8 @@ void MicModel::update (int cab, int micType, double micPosition, double micDista
     previous = current;
     current = designSections (cab, micType, micPosition, micDistance, sampleRate);
     crossfade = fade;
+    currentFlat = std::all_of (current.sections.begin(), current.sections.end(), [] (const FirstOrderSection& k)
+                               { return k.b0 == 1.0 && k.b1 == 0.0 && k.a1 == 0.0; });
 
     if (! fade)
         previous = current;

@@ -50,6 +50,7 @@ struct MicRow
     }};
 
     std::array<BiquadCoefficients, numSections> coefficients {};
+    int activeSections = 0;
 
     void design (int cab, int micType, double sampleRate) noexcept;
 };
@@ -66,6 +67,7 @@ struct DynamicSideBranch
     }};
 
     std::array<BiquadCoefficients, numSections> coefficients {};
+    int activeSections = 0;
     bool sideOn = false;
     double sideWeight = 0.0, sidePrevious = 0.0;    // this call's blend and the previous call's
     bool sideRamp = false;
@@ -96,6 +98,7 @@ struct MicModel
     };
 
     Design current, previous;
+    bool currentFlat = true;            // every section of the current design passes its input through
     bool crossfade = false;
     int designedCab = -1, designedMicType = -1;
     double designedPosition = -1.0, designedDistance = -1.0;
@@ -116,6 +119,15 @@ struct MicModel
     // sampleNumber runs 1..numSamples, so the last sample of a call already uses the new design.
     double processSample (ChannelState& state, double x, int sampleNumber, int numSamples) const noexcept
     {
+        if (! crossfade && currentFlat)
+        {
+            // What the pass-through sections would do: each keeps the sample as its input and its output.
+            for (auto& section : state.sections)
+                section.x1 = section.y1 = x;
+
+            return x * current.gain;
+        }
+
         if (! crossfade)
         {
             for (size_t n = 0; n < (size_t) numSections; ++n)
@@ -162,17 +174,11 @@ struct Microphone
     // x is the cabinet body's output; sampleNumber runs 1..numSamples.
     double processSample (ChannelState& state, double x, int sampleNumber, int numSamples) const noexcept
     {
-        double a = x;
-
-        for (size_t n = 0; n < (size_t) MicRow::numSections; ++n)
-            a = state.row[n].process (row.coefficients[n], a);
+        double a = processCascade (state.row, row.coefficients, row.activeSections, x);
 
         if (side.sideOn)
         {
-            double b = x;
-
-            for (size_t n = 0; n < (size_t) DynamicSideBranch::numSections; ++n)
-                b = state.side[n].process (side.coefficients[n], b);
+            const double b = processCascade (state.side, side.coefficients, side.activeSections, x);
 
             const double w = side.weightAt (sampleNumber, numSamples);
             a = a * (1.0 - w) + b * w;

@@ -29,8 +29,30 @@ void PowerAmp::settle (ChannelState& s) const noexcept
 
 void PowerAmp::process (ChannelState& s, const double* input, double* output, int numSamples) const noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        output[i] = processSample (s, input[i]);
+    // On a local copy the loop's state stays in registers; the member would be stored and loaded back
+    // around every write to output, lengthening the feedback loop that bounds this stage's speed.
+    auto state = s;
 
+    for (int i = 0; i < numSamples; ++i)
+        output[i] = processSample (state, input[i]);
+
+    s = state;
     settle (s);
+}
+
+void PowerAmp::process (ChannelState& left, ChannelState& right, const double* inputLeft, const double* inputRight,
+                        double* outputLeft, double* outputRight, int numSamples) const noexcept
+{
+    auto a = left, b = right;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        outputLeft[i] = processSample (a, inputLeft[i]);
+        outputRight[i] = processSample (b, inputRight[i]);
+    }
+
+    left = a;
+    right = b;
+    settle (left);
+    settle (right);
 }

@@ -64,4 +64,7 @@ struct PowerAmp
     }
 
     void process (ChannelState& s, const double* input, double* output, int numSamples) const noexcept;
+    // Both channels side by side: each loop's feedback waits on its last sample, so one computes while the other waits.
+    void process (ChannelState& left, ChannelState& right, const double* inputLeft, const double* inputRight,
+                  double* outputLeft, double* outputRight, int numSamples) const noexcept;
 };

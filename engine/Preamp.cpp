@@ -2,6 +2,7 @@
 
 #include "engine/Numeric.h"
 
+#include <algorithm>
 #include <cmath>
 
 void Preamp::prepare (double newOversampledRate) noexcept
@@ -73,55 +74,40 @@ void Preamp::settle() noexcept
 double Preamp::processSample (double x) noexcept
 {
     const auto& t = *tables;
-
-    // A non-finite sample would stay in every state below; it counts as silence.
-    if (! std::isfinite (x))
-        x = 0.0;
-
-    inputLowPass = x + (inputLowPass - x) * inputPole;
-    const double v1 = t.v1.processAdaa (v1State, inputLowPass);
+    const double v1 = t.v1.processAdaa (v1State, lowPass (inputLowPass, screened (x), inputPole));
     const double a = t.v2.processAdaa (v2State, toneStack.process (toneState, v1));
-
-    double clean = (a + cleanHighPassOut - cleanHighPassIn) * couplingPole;
-    cleanHighPassIn = a;
-    cleanHighPassOut = clean;
-
-    if (std::abs (clean) < 1e-20)
-        clean = cleanHighPassOut = 0.0;
-
-    const double divided = clean * driveDivider;
-    driveInputLowPass = divided + (driveInputLowPass - divided) * driveInputPole;
-    const double v3 = t.v3.processAdaa (v3State, driveInputLowPass);
-
-    const double pot = (v3 - couplingVoltage) * gainLaw;
-    v4Grid = pot + (v4Grid - pot) * v4GridPole;
-    const double v4 = t.v4.processAdaa (v4State, v4Grid);
-
-    // V4's grid current charges the coupling capacitor, shifting the grid down while it conducts.
-    const double gridAmps = t.v4.gridCurrentAt (v4Grid);
-    couplingVoltage = couplingVoltage + (gridAmps * gainLaw + (v3 - couplingVoltage) / gainPotOhms) * oversampledPeriod / couplingFarads;
-
-    const double h = (v4 + driveHighPassOut - driveHighPassIn) * couplingPole;
-    driveHighPassIn = v4;
-    driveHighPassOut = h;
-
-    const double volume = h * driveVolumeLaw;
-    driveLowPass = volume + (driveLowPass - volume) * driveLowPassPole;
-
-    const double target = driveOn ? 1.0 : 0.0;
-
-    if (std::abs (target - driveMix) <= driveRampStep)
-        driveMix = target;
-    else
-        driveMix += target > driveMix ? driveRampStep : -driveRampStep;
-
-    return clean + (driveLowPass - clean) * driveMix;
+    const double clean = cleanCoupling (cleanHighPassOut, cleanHighPassIn, a, couplingPole);
+    const double v3 = t.v3.processAdaa (v3State, lowPass (driveInputLowPass, clean * driveDivider, driveInputPole));
+    const double v4 = t.v4.processAdaa (v4State, gainPot (couplingVoltage, v4Grid, t.v4, v3, gainLaw, v4GridPole, oversampledPeriod));
+    const double h = highPass (driveHighPassOut, driveHighPassIn, v4, couplingPole);
+    const double drive = lowPass (driveLowPass, h * driveVolumeLaw, driveLowPassPole);
+    return channelMix (driveMix, clean, drive, driveOn, driveRampStep);
 }
 
-void Preamp::process (const double* input, double* output, int numSamples) noexcept
+// Every sample meets the same operations in the same order as in processSample; only the loops are cut differently.
+void Preamp::processCleanBlock (const double* input, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        output[i] = processSample (input[i]);
+    const auto& t = *tables;
+    double* clean = cleanBlock.data();
+    double* drive = driveBlock.data();
+    auto v1 = v1State, v2 = v2State;
+    auto tone = toneState;
+    double inputState = inputLowPass, out = cleanHighPassOut, in = cleanHighPassIn, driveIn = driveInputLowPass;
+    const double pole = inputPole, coupling = couplingPole, divider = driveDivider, drivePole = driveInputPole;
 
-    settle();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double a = t.v1.processAdaa (v1, lowPass (inputState, screened (input[i]), pole));
+        const double b = t.v2.processAdaa (v2, toneStack.process (tone, a));
+        clean[i] = cleanCoupling (out, in, b, coupling);
+        drive[i] = lowPass (driveIn, clean[i] * divider, drivePole);
+    }
+
+    v1State = v1;
+    v2State = v2;
+    toneState = tone;
+    inputLowPass = inputState;
+    cleanHighPassOut = out;
+    cleanHighPassIn = in;
+    driveInputLowPass = driveIn;
 }

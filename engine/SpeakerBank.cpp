@@ -9,6 +9,8 @@ void SpeakerBank::design (const Table& chains, const std::array<double, numChain
         for (size_t n = 0; n < (size_t) sectionsPerChain; ++n)
             coefficients[c][n] = designBiquad (chains[c][n], sampleRate);
 
+        activeSections[c] = activeSectionCount (coefficients[c]);
+
         gains[c] = decibelsToGain (gainsDb[c]);
     }
 

@@ -26,6 +26,7 @@ struct SpeakerBank
     static constexpr std::array<double, numChains> chainGainsDb { 0.0, 0.2, -0.5 };
 
     std::array<std::array<BiquadCoefficients, sectionsPerChain>, numChains> coefficients {};
+    std::array<int, numChains> activeSections {};                       // the flat chain runs none
     std::array<double, numChains> gains { 1.0, 1.0, 1.0 };
     std::array<double, numChains> weights { 1.0, 0.0, 0.0 };           // where the crossfade stands now
     std::array<std::array<double, maxCallSamples>, numChains> sampleWeights {};   // per sample of this call
@@ -53,11 +54,7 @@ struct SpeakerBank
         // Every chain runs on every sample, so one that fades in starts from a state already in step.
         for (int c = 0; c < numChains; ++c)
         {
-            double y = x;
-
-            for (int n = 0; n < sectionsPerChain; ++n)
-                y = state.sections[(size_t) c][(size_t) n].process (coefficients[(size_t) c][(size_t) n], y);
-
+            const double y = processCascade (state.sections[(size_t) c], coefficients[(size_t) c], activeSections[(size_t) c], x);
             const double w = sampleWeights[(size_t) c][(size_t) sampleIndex];
 
             if (w != 0.0)

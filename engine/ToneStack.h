@@ -90,16 +90,23 @@ struct ToneStack
     {
         const auto& k = coefficients;
         const double y = k.C[0] * s[0] + k.C[1] * s[1] + k.C[2] * s[2] + k.C[3] * s[3] + k.C[4] * s[4] + k.C[5] * s[5] + k.D * x;
-        State next;
 
-        for (std::size_t i = 0; i < next.size(); ++i)
+        const auto next = [&k, &s, x] (std::size_t i)
         {
             const auto& a = k.A[i];
             const double u = a[0] * s[0] + a[1] * s[1] + a[2] * s[2] + a[3] * s[3] + a[4] * s[4] + a[5] * s[5] + k.B[i] * x;
-            next[i] = k.twoG[i] * u - s[i];
-        }
+            return k.twoG[i] * u - s[i];
+        };
 
-        s = next;
+        // Six named results rather than a loop into a scratch array: the state then stays in registers,
+        // where an array copy would be stored and loaded back every sample.
+        const double s0 = next (0), s1 = next (1), s2 = next (2), s3 = next (3), s4 = next (4), s5 = next (5);
+        s[0] = s0;
+        s[1] = s1;
+        s[2] = s2;
+        s[3] = s3;
+        s[4] = s4;
+        s[5] = s5;
         return y;
     }
 };

@@ -45,8 +45,10 @@ struct TriodeStageTable
         if (c >= (double) lastIndex)
             return curve[lastIndex];
 
-        const auto i = (std::size_t) c;
-        return curve[i] + (curve[i + 1] - curve[i]) * (c - (double) i);
+        // c lies inside the grid here: a plain int converts without the unsigned range checks.
+        const int i = (int) c;
+        const auto n = (std::size_t) i;
+        return curve[n] + (curve[n + 1] - curve[n]) * (c - (double) i);
     }
 
     // The exact integral of the interpolated curve from 0 V to x; flat ends extend it linearly.
@@ -60,9 +62,10 @@ struct TriodeStageTable
         if (c >= (double) lastIndex)
             return integral[lastIndex] + (x - (lo + (double) lastIndex * step)) * curve[lastIndex];
 
-        const auto i = (std::size_t) c;
+        const int i = (int) c;
+        const auto n = (std::size_t) i;
         const double u = (c - (double) i) * step;       // volts past the grid point
-        return integral[i] + curve[i] * u + (curve[i + 1] - curve[i]) * 0.5 * invStep * (u * u);
+        return integral[n] + curve[n] * u + (curve[n + 1] - curve[n]) * 0.5 * invStep * (u * u);
     }
 
     double processAdaa (AdaaState& s, double x) const noexcept
@@ -89,7 +92,8 @@ struct TriodeStageTable
         if (c >= (double) lastIndex)
             return gridCurrent[lastIndex] + (gridCurrent[lastIndex] - gridCurrent[lastIndex - 1]) * (c - (double) lastIndex);
 
-        const auto i = (std::size_t) c;
-        return gridCurrent[i] + (gridCurrent[i + 1] - gridCurrent[i]) * (c - (double) i);
+        const int i = (int) c;
+        const auto n = (std::size_t) i;
+        return gridCurrent[n] + (gridCurrent[n + 1] - gridCurrent[n]) * (c - (double) i);
     }
 };

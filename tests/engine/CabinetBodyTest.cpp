@@ -61,6 +61,32 @@ TEST (CabinetBody, DirectPassesTheSignalBitForBit)
     }
 }
 
+// Pass-through sections are skipped, but a switch to "Direct" leaves the old sections' states behind:
+// they must drain exactly as the six sections would have run them.
+TEST (CabinetBody, ASwitchToDirectDrainsTheOldStateAsTheFullCascade)
+{
+    const auto x = reference::noise (3000);
+    CabinetBody body;
+    body.design (3, 48000.0);
+    CabinetBody::ChannelState state;
+
+    for (size_t n = 0; n < 1000; ++n)
+        body.processSample (state, x[n]);
+
+    body.design (0, 48000.0);
+    auto full = state.sections;
+
+    for (size_t n = 1000; n < x.size(); ++n)
+    {
+        double expected = x[n];
+
+        for (size_t k = 0; k < full.size(); ++k)
+            expected = full[k].process (body.coefficients[k], expected);
+
+        ASSERT_EQ (body.processSample (state, x[n]), expected) << n;
+    }
+}
+
 TEST (CabinetBody, TornUsesTheOneByTwelveBody)
 {
     CabinetBody torn, open;

@@ -304,3 +304,30 @@ TEST (PowerAmp, ResetReturnsTheLoopToRest)
 
     EXPECT_EQ (first, second);
 }
+
+// The engine runs the two output channels in one loop; each must sound as if it ran alone.
+TEST (PowerAmp, BothChannelsTogetherMatchEachAloneBitForBit)
+{
+    const auto amp = makeAmp (48000.0, 8.0, 3.0);
+    constexpr int length = 256;
+    std::vector<double> left (length), right (length);
+
+    for (int i = 0; i < length; ++i)
+    {
+        left[(size_t) i] = 2.0 * std::sin (i * 0.013);
+        right[(size_t) i] = 0.5 * std::sin (i * 0.031) - 1.0;
+    }
+
+    auto aloneLeft = restingState (amp), aloneRight = restingState (amp);
+    auto togetherLeft = aloneLeft, togetherRight = aloneRight;
+    std::vector<double> expectedLeft (length), expectedRight (length), outLeft (length), outRight (length);
+
+    for (int call = 0; call < 4; ++call)
+    {
+        amp.process (aloneLeft, left.data(), expectedLeft.data(), length);
+        amp.process (aloneRight, right.data(), expectedRight.data(), length);
+        amp.process (togetherLeft, togetherRight, left.data(), right.data(), outLeft.data(), outRight.data(), length);
+        ASSERT_EQ (outLeft, expectedLeft) << call;
+        ASSERT_EQ (outRight, expectedRight) << call;
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // Runs the channels through the slot in host blocks of blockSize.
@@ -12,7 +14,9 @@ std::vector<std::vector<float>> convolve (ConvolutionSlot& slot, std::vector<std
     const int length = (int) channels[0].size();
     for (int start = 0; start < length; start += blockSize)
     {
-        float* pointers[2] = { channels[0].data() + start, channels.size() > 1 ? channels[1].data() + start : nullptr };
+        float* pointers[2] = {};
+        for (size_t c = 0; c < std::min<size_t> (2, channels.size()); ++c)
+            pointers[c] = channels[c].data() + start;
         slot.process (pointers, (int) channels.size(), juce::jmin (blockSize, length - start));
     }
     return channels;
