@@ -40,7 +40,6 @@ void DelayUnit::prepare (double newSampleRate)
     lowpass = std::exp (-twoPi * lowpassHz / sampleRate);
     highpass = std::exp (-twoPi * highpassHz / sampleRate);
     timeSmoothing = 1.0 - std::exp (-1.0 / (glideSeconds * sampleRate));
-    latencySamples = 4;
     fadeOutLength = std::max (1, (int) std::lround (fadeOutSeconds * sampleRate));
     fadeInLength = std::max (1, (int) std::lround (fadeInSeconds * sampleRate));
     delaySamples = targetSamples;

@@ -20,7 +20,7 @@ struct DelayUnit
     double lowpassState = 0.0, highpassOut = 0.0, highpassIn = 0.0;
     double delaySamples = 1.0, targetSamples = 1.0;   // the target from the time knob's law
     double feedback = 0.0;                        // from the repeats knob's law, 0 to 0.85
-    int latencySamples = 4;                       // what the rack's round trip through the half-bands adds
+    static constexpr int latencySamples = 4;      // what the rack's round trip through the half-bands adds
     int fadeOutLength = 1, fadeInLength = 1;
     int fadeCount = 0;
     int jumpState = normal;

@@ -1,19 +1,10 @@
 #include "engine/EngineLaws.h"
 
+#include "engine/DelayUnit.h"
 #include "engine/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-    // The compressor sees its release knob in single precision; 5 must give exactly 1.
-    double releaseScaleFor (double compRelease) noexcept
-    {
-        const float r = (float) std::clamp (compRelease, 0.0, 10.0);
-        return r == 5.0f ? 1.0 : std::pow (4.0, ((double) r - 5.0) / 5.0);
-    }
-}
 
 EngineLaws computeEngineLaws (const EngineParams& p, double sampleRate) noexcept
 {
@@ -31,12 +22,11 @@ EngineLaws computeEngineLaws (const EngineParams& p, double sampleRate) noexcept
     laws.fuzzGain = decibelsToGain (36.0 * knobPosition (p.fuzz) + 14.0);
     laws.fuzzVolume = audioTaper (p.fuzzVolume) / 1.1;
     laws.compSustain = p.compSustain;
-    laws.releaseScale = releaseScaleFor (p.compRelease);
     laws.chorusRateHz = 0.15 * std::pow (100.0 / 3.0, knobPosition (p.chorusSpeed));
     laws.chorusDepthSeconds = 0.003 * std::pow (0.2, knobPosition (p.chorusSpeed));
     laws.reverbDecay = 0.25 + 0.58 * knobPosition (p.reverbDecay);
-    // Less the four samples the delay line is read ahead by.
-    laws.delaySamples = std::max (1.0, 0.06 * std::pow (50.0 / 3.0, knobPosition (p.delayTime)) * sampleRate - 4.0);
+    laws.delaySamples = std::max (1.0, 0.06 * std::pow (50.0 / 3.0, knobPosition (p.delayTime)) * sampleRate
+                                           - DelayUnit::latencySamples);
     laws.delayFeedback = 0.85 * knobPosition (p.delayRepeats);
     laws.reverbMix = knobPosition (p.reverbMix);
     laws.delayMix = knobPosition (p.delayMix);

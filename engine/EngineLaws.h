@@ -15,8 +15,7 @@ struct EngineLaws
     double outputGain = 1.0;
     double fuzzGain = 1.0;
     double fuzzVolume = 0.0;
-    double compSustain = 5.0;           // the compressor applies its own law
-    double releaseScale = 1.0;
+    double compSustain = 5.0;           // the compressor applies its own laws to sustain and release
     double chorusRateHz = 0.15;
     double chorusDepthSeconds = 0.003;
     double reverbDecay = 0.54;

@@ -1,5 +1,8 @@
 #include "processor/TarnfellProcessor.h"
 
+#include "engine/DelayUnit.h"
+#include "engine/EngineLaws.h"
+
 #include <cmath>
 
 namespace
@@ -71,9 +74,10 @@ double TarnfellProcessor::getTailLengthSeconds() const
     double seconds = 0.0;
     if (delayOn.read() > 0.5f)
     {
-        const double time = 0.06 * std::pow (50.0 / 3.0, juce::jlimit (0.0, 1.0, (double) delayTime.read() / 10.0));
-        const double feedback = 0.85 * juce::jlimit (0.0, 1.0, (double) delayRepeats.read() / 10.0);
-        const double echoes = feedback > 0.0 ? std::ceil (std::log (1.0e-3) / std::log (feedback)) : 0.0;
+        constexpr double rate = 48000.0;
+        const auto laws = computeEngineLaws (makeEngineParams(), rate);
+        const double time = (laws.delaySamples + DelayUnit::latencySamples) / rate;
+        const double echoes = laws.delayFeedback > 0.0 ? std::ceil (std::log (1.0e-3) / std::log (laws.delayFeedback)) : 0.0;
         seconds += time * (1.0 + echoes);
     }
     if (reverbOn.read() > 0.5f)

@@ -91,24 +91,6 @@ TEST (EngineLaws, ReferenceFiguresAt48k)
     EXPECT_EQ (defaults.inputGain, 1.0);
 }
 
-TEST (EngineLaws, ReleaseScaleIsTakenFromTheKnobInSinglePrecision)
-{
-    struct Case { double release, scale; };
-    const Case exact[] = { { 0.0, 0.25 }, { 2.5, 0.5 }, { 5.0, 1.0 }, { 10.0, 4.0 }, { -3.0, 0.25 }, { 12.0, 4.0 } };
-
-    for (const auto& c : exact)
-    {
-        EngineParams p;
-        p.compRelease = c.release;
-        EXPECT_EQ (computeEngineLaws (p, 48000.0).releaseScale, c.scale) << c.release;
-    }
-
-    // From float (7.3) it is 1.892115394; from the double 7.3 it would be 1.892115293.
-    EngineParams p;
-    p.compRelease = 7.3;
-    EXPECT_NEAR (computeEngineLaws (p, 48000.0).releaseScale, 1.892115394, 1.892115394 * 1e-9);
-}
-
 TEST (GainRamp, LengthIsTwentyMillisecondsRoundedHalfAwayFromZero)
 {
     struct Case { double rate; int length; };

@@ -73,6 +73,12 @@ Loaded load (const Format& f)
     return l;
 }
 
+// A host's buffer holds the larger of the input and output channel counts.
+int bufferChannels (const juce::AudioProcessor& p)
+{
+    return juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+}
+
 juce::AudioProcessorParameter* byName (juce::AudioProcessor& p, const juce::String& name)
 {
     for (auto* parameter : p.getParameters())
@@ -118,7 +124,7 @@ TEST_P (Host, LoadsWithItsIdentityParametersAndLatency)
     }
     EXPECT_EQ (names, expected);
 
-    juce::AudioBuffer<float> buffer (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
+    juce::AudioBuffer<float> buffer (bufferChannels (p), blockSize);
     buffer.clear();
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);      // the LV2 latency port is written by a run
@@ -135,7 +141,7 @@ TEST_P (Host, WithThePowerOffTheOutputIsTheInputFiveSamplesLate)
     ASSERT_NE (power, nullptr);
     power->setValueNotifyingHost (0.0f);
 
-    const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    const int channels = bufferChannels (p);
     ASSERT_GE (p.getTotalNumOutputChannels(), 2);
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
@@ -172,7 +178,7 @@ TEST_P (Host, TenSecondsOfNoiseWithEveryParameterSweptStayFinite)
 
     std::mt19937 generator (5);
     std::uniform_real_distribution<float> sample (-0.5f, 0.5f), value (0.0f, 1.0f);
-    const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    const int channels = bufferChannels (p);
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
     const auto& parameters = p.getParameters();
@@ -180,9 +186,10 @@ TEST_P (Host, TenSecondsOfNoiseWithEveryParameterSweptStayFinite)
     const int blocks = (int) (10.0 * rate / blockSize);
     for (int block = 0; block < blocks; ++block)
     {
-        // Every block moves one parameter somewhere new, so that each is swept many times over the ten seconds.
-        auto* moved = parameters[block % numParameters];
-        if (moved->getName (100) != "Power")
+        // Every block moves one parameter somewhere new, so that each is swept many times over the ten seconds;
+        // the power and the host's bypass stay on, or the amp would not run.
+        auto* moved = parameters[block % parameters.size()];
+        if (moved != p.getBypassParameter() && moved->getName (100) != "Power")
             moved->setValueNotifyingHost (value (generator));
 
         for (int c = 0; c < channels; ++c)
@@ -206,7 +213,7 @@ TEST_P (Host, TheOutputIsStereoWhileTheReverbRingsAndExactlyMonoAfter)
     ASSERT_NE (reverb, nullptr);
     reverb->setValueNotifyingHost (1.0f);
 
-    const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    const int channels = bufferChannels (p);
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
     std::mt19937 generator (9);
@@ -245,7 +252,7 @@ struct Performer
     double phase = 0.0;
 
     explicit Performer (juce::AudioPluginInstance& instance)
-        : p (instance), buffer (juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize) {}
+        : p (instance), buffer (bufferChannels (instance), blockSize) {}
 
     // Appends the left output of `blocks` blocks; `move` runs before each block.
     void play (int blocks, std::vector<float>& out, const std::function<void (int)>& move = {})
@@ -485,7 +492,7 @@ TEST (Lv2Host, EveryChoiceLabelSelectsThatChoice)
     auto l = load (formats()[1]);
     ASSERT_NE (l.instance, nullptr);
     auto& p = *l.instance;
-    juce::AudioBuffer<float> buffer (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
+    juce::AudioBuffer<float> buffer (bufferChannels (p), blockSize);
     juce::MidiBuffer midi;
 
     for (const auto& choice : choices)
