@@ -1,5 +1,6 @@
 #include "processor/TarnfellProcessor.h"
 
+#include "editor/TarnfellEditor.h"
 #include "engine/DelayUnit.h"
 #include "engine/EngineLaws.h"
 
@@ -87,7 +88,7 @@ double TarnfellProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorEditor* TarnfellProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarnfellEditor (*this);
 }
 
 EngineParams TarnfellProcessor::makeEngineParams() const noexcept

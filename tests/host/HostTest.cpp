@@ -440,8 +440,10 @@ TEST_P (Host, TheEditorOpensAndCloses)
     ASSERT_NE (l.instance, nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> editor (l.instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_GT (editor->getWidth(), 0);
-    EXPECT_GT (editor->getHeight(), 0);
+    // The plug-in's own editor: its 1152 x 768 design, fitted to the display, to within a pixel.
+    const int w = editor->getWidth(), h = editor->getHeight();
+    EXPECT_GE (w, 691);
+    EXPECT_LE (std::abs (w * 768 - h * 1152), 1152) << w << " x " << h;
     {
         juce::DocumentWindow window ("Tarnfell Amplifier", juce::Colours::black, juce::DocumentWindow::closeButton);
         window.setContentNonOwned (editor.get(), true);
