@@ -211,16 +211,7 @@ void drawHeadControls (juce::Graphics& g, const AmpState& s)
     juce::Path p;
     p.addRoundedRectangle (panel, 8);
     fillVertical (g, p, juce::Colour (0xffe8cf90), juce::Colour (0xffb08a48));
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (p);
-        Noise n (3);
-        for (float yy = panel.getY(); yy < panel.getBottom(); yy += 1.5f)
-        {
-            g.setColour ((n.next() > 0.5f ? juce::Colours::white : juce::Colours::black).withAlpha (n.between (0.02f, 0.07f)));
-            g.fillRect (panel.getX(), yy, panel.getWidth(), 0.8f);
-        }
-    }
+    brushedStreaks (g, p, panel, 3, 1.5f, 0.8f, 0.02f, 0.07f, false);
     bevel (g, p, 3.0f, 0.5f, 0.5f);
     g.setColour (palette::ink);
     g.strokePath (p, juce::PathStrokeType (1.6f));
@@ -582,16 +573,7 @@ void drawLevelPlate (juce::Graphics& g, const std::string& plateName, const std:
     p.addRoundedRectangle (plate, 10);
     fillShadow (g, p, 6, { 4, 6 });
     fillVertical (g, p, juce::Colour (0xffd8d0c0), juce::Colour (0xff8a8274));
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (p);
-        Noise n (plateName.size());
-        for (float x = plate.getX(); x < plate.getRight(); x += 1.2f)
-        {
-            g.setColour ((n.next() > 0.5f ? juce::Colours::white : juce::Colours::black).withAlpha (n.between (0.02f, 0.08f)));
-            g.fillRect (x, plate.getY(), 0.7f, plate.getHeight());
-        }
-    }
+    brushedStreaks (g, p, plate, (unsigned int) plateName.size(), 1.2f, 0.7f, 0.02f, 0.08f, true);
     bevel (g, p, 3.0f, 0.6f, 0.5f);
     g.setColour (palette::soot);
     g.strokePath (p, juce::PathStrokeType (1.6f));

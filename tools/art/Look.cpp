@@ -235,6 +235,22 @@ void speckle (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colou
     }
 }
 
+void brushedStreaks (juce::Graphics& g, const juce::Path& shape, juce::Rectangle<float> area, unsigned int seed,
+                     float pitch, float thickness, float minAlpha, float maxAlpha, bool vertical)
+{
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (shape);
+    Noise n (seed);
+    const float end = vertical ? area.getRight() : area.getBottom();
+
+    for (float at = vertical ? area.getX() : area.getY(); at < end; at += pitch)
+    {
+        g.setColour ((n.next() > 0.5f ? juce::Colours::white : juce::Colours::black).withAlpha (n.between (minAlpha, maxAlpha)));
+        if (vertical) g.fillRect (at, area.getY(), thickness, area.getHeight());
+        else          g.fillRect (area.getX(), at, area.getWidth(), thickness);
+    }
+}
+
 void tolexTexture (juce::Graphics& g, const juce::Path& shape, juce::Colour base, unsigned int seed)
 {
     juce::Graphics::ScopedSaveState save (g);

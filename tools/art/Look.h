@@ -73,6 +73,9 @@ void tolexTexture (juce::Graphics& g, const juce::Path& shape, juce::Colour base
 void grilleCloth (juce::Graphics& g, const juce::Path& shape, juce::Colour base, juce::Colour thread);
 void speckle (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, int count, float size,
               unsigned int seed);
+// Brushed metal: fine light and dark streaks every `pitch` px across the area, inside the shape only.
+void brushedStreaks (juce::Graphics& g, const juce::Path& shape, juce::Rectangle<float> area, unsigned int seed,
+                     float pitch, float thickness, float minAlpha, float maxAlpha, bool vertical);
 
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float radius, float slotAngle);
 void drawLamp (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, bool lit);

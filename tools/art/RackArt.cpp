@@ -32,16 +32,7 @@ void drawUnitFace (juce::Graphics& g, bool reverb, bool on)
     p.addRoundedRectangle (face, 6);
     const auto base = reverb ? juce::Colour (0xff2e4a3a) : juce::Colour (0xffd8c8a0);
     fillVertical (g, p, base.brighter (0.2f), base.darker (0.35f));
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (p);
-        Noise n (reverb ? 71u : 72u);
-        for (float x = face.getX(); x < face.getRight(); x += 1.3f)
-        {
-            g.setColour ((n.next() > 0.5f ? juce::Colours::white : juce::Colours::black).withAlpha (n.between (0.01f, 0.05f)));
-            g.fillRect (x, face.getY(), 0.8f, face.getHeight());
-        }
-    }
+    brushedStreaks (g, p, face, reverb ? 71u : 72u, 1.3f, 0.8f, 0.01f, 0.05f, true);
     bevel (g, p, 3.0f, 0.5f, 0.6f);
     g.setColour (palette::soot);
     g.strokePath (p, juce::PathStrokeType (2.0f));
