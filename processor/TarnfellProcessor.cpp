@@ -190,9 +190,7 @@ void TarnfellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (ampPower.read() < 0.5f)
     {
         tuner.push (channels, inCh, numSamples);
-        engine->dryLine.processBypassed (channels, inCh, outCh, numSamples);
-        convolutionNeedsReset = true;
-        rackMeterLevel.store (0.0f, std::memory_order_relaxed);
+        passDry (channels, inCh, outCh, numSamples);
         return;
     }
 
@@ -243,8 +241,7 @@ void TarnfellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         engine->targetParams = p;
 
         if (inCh > 0 && outCh > 0)
-            for (int start = 0; start < len; start += 64)
-                engine->process (piece, inCh, outCh, start, juce::jmin (64, len - start));
+            engine->process (piece, inCh, outCh, 0, len);
 
         bool fadeApplied = false;
         if (irModeActive && cabFadeStage == 2)
@@ -342,10 +339,14 @@ void TarnfellProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, 
     juce::ScopedNoDenormals noDenormals;
     clearExtraOutputs (buffer);
     const int available = buffer.getNumChannels();
-    engine->dryLine.processBypassed (buffer.getArrayOfWritePointers(),
-                                     juce::jmin (getTotalNumInputChannels(), available, 2),
-                                     juce::jmin (getTotalNumOutputChannels(), available, 2),
-                                     buffer.getNumSamples());
+    passDry (buffer.getArrayOfWritePointers(), juce::jmin (getTotalNumInputChannels(), available, 2),
+             juce::jmin (getTotalNumOutputChannels(), available, 2), buffer.getNumSamples());
+}
+
+void TarnfellProcessor::passDry (float* const* channels, int inCh, int outCh, int numSamples) noexcept
+{
+    engine->dryLine.processBypassed (channels, inCh, outCh, numSamples);
+    // What the convolution holds is from before the dry stretch; it must not ring out when the amp returns.
     convolutionNeedsReset = true;
     rackMeterLevel.store (0.0f, std::memory_order_relaxed);
 }

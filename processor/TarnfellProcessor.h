@@ -124,6 +124,7 @@ private:
                  tuneSilence, compRelease, rackOn, rackInput, rackOutput, pedalOrder, ampPower;
 
     void clearExtraOutputs (juce::AudioBuffer<float>&) const noexcept;
+    void passDry (float* const* channels, int inCh, int outCh, int numSamples) noexcept;
     void applyCabinetFade (float* const* channels, int numChannels, int numSamples) noexcept;
     void applyTunerMute (float* const* channels, int numChannels, int numSamples) noexcept;
     void applyPresetMute (float* const* channels, int numChannels, int numSamples) noexcept;

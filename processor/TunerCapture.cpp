@@ -2,33 +2,6 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr double pi = 3.14159265358979323846;
-
-TunerCapture::Biquad designHighPass (double hz, double twiceQ, double rate) noexcept
-{
-    const double w = 2.0 * pi * hz / rate, c = std::cos (w), alpha = std::sin (w) / twiceQ, d = 1.0 + alpha;
-    TunerCapture::Biquad f;
-    f.b0 = f.b2 = (1.0 + c) / 2.0 / d;
-    f.b1 = -(1.0 + c) / d;
-    f.a1 = -2.0 * c / d;
-    f.a2 = (1.0 - alpha) / d;
-    return f;
-}
-
-TunerCapture::Biquad designLowPass (double hz, double twiceQ, double rate) noexcept
-{
-    const double w = 2.0 * pi * hz / rate, c = std::cos (w), alpha = std::sin (w) / twiceQ, d = 1.0 + alpha;
-    TunerCapture::Biquad f;
-    f.b0 = f.b2 = (1.0 - c) / 2.0 / d;
-    f.b1 = (1.0 - c) / d;
-    f.a1 = -2.0 * c / d;
-    f.a2 = (1.0 - alpha) / d;
-    return f;
-}
-} // namespace
-
 void TunerCapture::prepare (double sampleRate) noexcept
 {
     hostRate = sampleRate;
@@ -37,10 +10,10 @@ void TunerCapture::prepare (double sampleRate) noexcept
     const double decimatedRate = sampleRate / factor;
     ringRate.store (decimatedRate, std::memory_order_relaxed);
 
-    // Twice the section Qs: 0.7071 for the high-pass; 0.5412 and 1.3066 of a fourth-order Butterworth low-pass.
-    highPass = designHighPass (7.2, 1.4142, sampleRate);
-    lowPass1 = designLowPass (0.42 * decimatedRate, 1.0824, sampleRate);
-    lowPass2 = designLowPass (0.42 * decimatedRate, 2.6132, sampleRate);
+    // The low-pass is a fourth-order Butterworth: sections of Q 0.5412 and 1.3066.
+    highPass.k = designBiquad (BiquadType::highPass, 7.2, 0.7071, 0.0, sampleRate);
+    lowPass1.k = designBiquad (BiquadType::lowPass, 0.42 * decimatedRate, 0.5412, 0.0, sampleRate);
+    lowPass2.k = designBiquad (BiquadType::lowPass, 0.42 * decimatedRate, 1.3066, 0.0, sampleRate);
     phase = 0;
 }
 

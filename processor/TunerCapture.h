@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Biquad.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -10,14 +12,14 @@ struct TunerCapture
     // Transposed direct form II in single precision; pass-through until prepared.
     struct Biquad
     {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+        BiquadCoefficients k;
         float s1 = 0.0f, s2 = 0.0f;
 
         float process (float x) noexcept
         {
-            const float y = (float) b0 * x + s1;
-            s1 = (float) b1 * x - (float) a1 * y + s2;
-            s2 = (float) b2 * x - (float) a2 * y;
+            const float y = (float) k.b0 * x + s1;
+            s1 = (float) k.b1 * x - (float) k.a1 * y + s2;
+            s2 = (float) k.b2 * x - (float) k.a2 * y;
             return y;
         }
         void reset() noexcept { s1 = s2 = 0.0f; }
