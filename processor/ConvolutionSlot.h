@@ -24,6 +24,8 @@ public:
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
     void reset() noexcept { convolution.reset(); }
     bool holdsIr() const noexcept { return hasIr; }
+    // The length of the response heard now; it changes on the audio thread once the background build has landed.
+    int liveResponseSamples() const noexcept { return convolution.getCurrentIRSize(); }
 
 private:
     std::atomic<IrRecord*>* findFreeRetiredSlot() noexcept;

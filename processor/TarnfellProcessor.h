@@ -132,6 +132,7 @@ private:
 
 public:
     std::unique_ptr<AmpEngine> engine;
+    const ConvolutionSlot& getConvolution() const noexcept      { return convolution; }
 
 private:
     bool prepared = false;
