@@ -14,6 +14,14 @@ void TunerCapture::prepare (double sampleRate) noexcept
     highPass.k = designBiquad (BiquadType::highPass, 7.2, 0.7071, 0.0, sampleRate);
     lowPass1.k = designBiquad (BiquadType::lowPass, 0.42 * decimatedRate, 0.5412, 0.0, sampleRate);
     lowPass2.k = designBiquad (BiquadType::lowPass, 0.42 * decimatedRate, 1.3066, 0.0, sampleRate);
+    restartFromRest();
+}
+
+void TunerCapture::restartFromRest() noexcept
+{
+    highPass.reset();
+    lowPass1.reset();
+    lowPass2.reset();
     phase = 0;
 }
 
@@ -23,12 +31,7 @@ void TunerCapture::push (const float* const* channels, int numChannels, int numS
         return;
 
     if (resetRequest.exchange (false))
-    {
-        highPass.reset();
-        lowPass1.reset();
-        lowPass2.reset();
-        phase = 0;
-    }
+        restartFromRest();
 
     const float scale = 1.0f / (float) numChannels;
     auto count = writeCount.load (std::memory_order_relaxed);

@@ -43,4 +43,5 @@ struct TunerCapture
 
     void prepare (double sampleRate) noexcept;
     void push (const float* const* channels, int numChannels, int numSamples) noexcept;
+    void restartFromRest() noexcept;
 };

@@ -50,11 +50,21 @@ TEST (TunerCapture, DecimatesToAboutTwelveKilohertz)
 
 TEST (TunerCapture, PassesTheGuitarBandAndRejectsWhatWouldAlias)
 {
-    // Fourth-order Butterworth at 0.42 of the ring rate (5040 Hz at 48 kHz): 1 kHz passes, 10 kHz falls ~24 dB/octave.
-    EXPECT_NEAR (captureGain (1000.0, 48000.0), 1.0, 0.01);
-    EXPECT_NEAR (captureGain (82.4, 48000.0), 1.0, 0.01);
-    EXPECT_LT (20.0 * std::log10 (captureGain (10000.0, 48000.0)), -22.0);
-    EXPECT_LT (20.0 * std::log10 (captureGain (2.0, 48000.0)), -10.0);    // the 7.2 Hz high-pass
+    // Two cookbook low-pass sections at 0.42 of the ring rate: at its design frequency a section's gain is its Q, so the
+    // pair gives 0.5412 x 1.3066 there, the fourth-order Butterworth corner of -3.01 dB (5040 Hz at 48 and 96 kHz).
+    const double cornerDb = 20.0 * std::log10 (0.5412 * 1.3066);
+    struct Case { double rate, hz, expectDb; };
+    const Case cases[] = {
+        { 48000.0, 1000.0, 0.0 },      { 48000.0, 82.4, 0.0 },       { 48000.0, 5040.0, cornerDb },
+        { 96000.0, 5040.0, cornerDb }, { 44100.0, 4630.5, cornerDb }, { 44100.0, 5040.0, -4.89 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (20.0 * std::log10 (captureGain (c.hz, c.rate)), c.expectDb, 0.1) << c.hz << " Hz at " << c.rate;
+
+    // 10 kHz would alias into the guitar's range (to 2 kHz at 48 kHz); the 7.2 Hz high-pass takes out rumble.
+    EXPECT_LE (20.0 * std::log10 (captureGain (10000.0, 48000.0)), -25.0);
+    EXPECT_LE (20.0 * std::log10 (captureGain (10000.0, 44100.0)), -25.0);
+    EXPECT_LT (20.0 * std::log10 (captureGain (2.0, 48000.0)), -10.0);
 }
 
 TEST (TunerCapture, OppositeChannelsCaptureSilenceAndAClosedCaptureWritesNothing)
@@ -76,25 +86,32 @@ TEST (TunerCapture, OppositeChannelsCaptureSilenceAndAClosedCaptureWritesNothing
         ASSERT_EQ (t.ring[k].load(), 0.0f);
 }
 
-TEST (TunerCapture, AResetRequestRestartsTheFiltersFromRest)
+TEST (TunerCapture, AResetRequestOrANewPrepareRestartsTheFiltersFromRest)
 {
-    TunerCapture fresh, reused;
-    fresh.prepare (48000.0);
-    reused.prepare (48000.0);
-    fresh.open = reused.open = true;
+    for (const bool byPrepare : { false, true })
+    {
+        SCOPED_TRACE (byPrepare ? "prepare" : "reset request");
+        TunerCapture fresh, reused;
+        fresh.prepare (48000.0);
+        reused.prepare (48000.0);
+        fresh.open = reused.open = true;
 
-    std::vector<float> loud (4801, 0.9f), tone (4800);
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = (float) std::sin (0.07 * (double) i);
-    const float* loudChannels[] = { loud.data() };
-    const float* toneChannels[] = { tone.data() };
+        std::vector<float> loud (4801, 0.9f), tone (4800);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = (float) std::sin (0.07 * (double) i);
+        const float* loudChannels[] = { loud.data() };
+        const float* toneChannels[] = { tone.data() };
 
-    reused.push (loudChannels, 1, 4801);
-    reused.resetRequest = true;
-    const auto before = reused.writeCount.load();
-    reused.push (toneChannels, 1, 4800);
-    fresh.push (toneChannels, 1, 4800);
+        reused.push (loudChannels, 1, 4801);
+        if (byPrepare)
+            reused.prepare (48000.0);
+        else
+            reused.resetRequest = true;
+        const auto before = reused.writeCount.load();
+        reused.push (toneChannels, 1, 4800);
+        fresh.push (toneChannels, 1, 4800);
 
-    for (std::uint64_t k = 0; k < 1200; ++k)
-        ASSERT_EQ (reused.ring[(before + k) & 8191].load(), fresh.ring[k].load()) << k;
+        for (std::uint64_t k = 0; k < 1200; ++k)
+            ASSERT_EQ (reused.ring[(before + k) & 8191].load(), fresh.ring[k].load()) << k;
+    }
 }
