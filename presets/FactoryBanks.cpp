@@ -1,3 +1,4 @@
+#include "presets/PresetFiles.h"
 #include "processor/TarnfellProcessor.h"
 
 #include <TarnfellPresetData.h>
@@ -12,11 +13,6 @@ struct FactoryBankResource
     const char* data = nullptr;
     int size = 0;
 };
-
-bool hasTag (const juce::XmlElement& e, const char* tag)
-{
-    return e.getTagName().equalsIgnoreCase (tag);   // hasTagName asserts on a difference in case alone
-}
 
 std::vector<TarnfellProcessor::FactoryPreset> readFactoryBanks()
 {
@@ -36,7 +32,7 @@ std::vector<TarnfellProcessor::FactoryPreset> readFactoryBanks()
     for (const auto& bank : banks)
     {
         const auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (bank.data, bank.size));
-        if (root == nullptr || ! hasTag (*root, "TARNFELLFACTORY"))
+        if (root == nullptr || ! tf::hasTag (*root, "TARNFELLFACTORY"))
             continue;
         const auto folder = root->getStringAttribute ("folder").trim();
         if (folder.isEmpty())
@@ -44,7 +40,7 @@ std::vector<TarnfellProcessor::FactoryPreset> readFactoryBanks()
 
         for (auto* entry : root->getChildIterator())
         {
-            if (! hasTag (*entry, "PRESET"))
+            if (! tf::hasTag (*entry, "PRESET"))
                 continue;
             TarnfellProcessor::FactoryPreset preset;
             preset.folder = folder;
@@ -53,11 +49,10 @@ std::vector<TarnfellProcessor::FactoryPreset> readFactoryBanks()
             if (preset.name.isEmpty())
                 continue;
 
-            preset.state = std::make_unique<juce::XmlElement> ("STATE");
-            preset.state->setAttribute ("micChoices", "3");
-            preset.state->setAttribute ("presetVersion", "1");
+            // The parameter tree's type, spelt out: the list is built once per process, without a processor.
+            preset.state = tf::createPresetDocument ("STATE");
             for (auto* param : entry->getChildIterator())
-                if (hasTag (*param, "PARAM"))
+                if (tf::hasTag (*param, "PARAM"))
                     preset.state->addChildElement (new juce::XmlElement (*param));
             presets.push_back (std::move (preset));
         }

@@ -1,3 +1,4 @@
+#include "presets/PresetFiles.h"
 #include "processor/SessionState.h"
 #include "processor/TarnfellProcessor.h"
 
@@ -9,16 +10,6 @@
 
 namespace
 {
-bool isUntouchedByPresets (const juce::String& id)
-{
-    return id == "ampPower" || id == "tuneSilence" || id == "tuneRef";
-}
-
-bool isParamTag (const juce::XmlElement& e)
-{
-    return e.getTagName().equalsIgnoreCase ("PARAM");
-}
-
 // strtod's grammar in the C locale: a host that sets a decimal comma must not turn "0.15" into a default.
 bool parseNumber (const juce::String& text, double& result)
 {
@@ -45,11 +36,11 @@ bool TarnfellProcessor::applyPresetXml (const juce::XmlElement& preset)
     bool namesAParameter = false;
     for (auto* child : preset.getChildIterator())
     {
-        if (! isParamTag (*child))
+        if (! tf::hasTag (*child, "PARAM"))
             continue;
         const auto id = child->getStringAttribute ("id");
         if (id == "mic" || id == "chorusRate" || id == "chorusDepth"
-            || (apvts.getParameter (id) != nullptr && ! isUntouchedByPresets (id)))
+            || (apvts.getParameter (id) != nullptr && ! tf::isUntouchedByPresets (id)))
         {
             namesAParameter = true;
             break;
@@ -70,7 +61,7 @@ bool TarnfellProcessor::applyPresetXml (const juce::XmlElement& preset)
     std::map<juce::String, double> values;
     for (auto* child : copy.getChildIterator())
     {
-        if (! isParamTag (*child))
+        if (! tf::hasTag (*child, "PARAM"))
             continue;
         const auto id = child->getStringAttribute ("id");
         const auto text = child->getStringAttribute ("value").trim();
@@ -84,7 +75,7 @@ bool TarnfellProcessor::applyPresetXml (const juce::XmlElement& preset)
         for (auto* p : getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-            if (ranged == nullptr || isUntouchedByPresets (ranged->getParameterID()))
+            if (ranged == nullptr || tf::isUntouchedByPresets (ranged->getParameterID()))
                 continue;
 
             const auto found = values.find (ranged->getParameterID());

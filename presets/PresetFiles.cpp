@@ -61,4 +61,36 @@ bool writePresetDocument (const juce::XmlElement& document, const juce::File& ta
     }
     return scratch.overwriteTargetFileWithTemporary();
 }
+
+bool moveThroughTemporary (const juce::File& source, const juce::File& target, const juce::String& temporaryName)
+{
+    const auto temporary = childOf (source.getParentDirectory(), temporaryName);
+    if (temporary == juce::File() || temporary.exists() || ! source.moveFileTo (temporary))
+        return false;
+
+    if (target.exists() || ! temporary.moveFileTo (target))
+    {
+        temporary.moveFileTo (source);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> createPresetDocument (const juce::Identifier& rootTag)
+{
+    auto document = std::make_unique<juce::XmlElement> (rootTag);
+    document->setAttribute ("micChoices", 3);      // the three-microphone set: the old-microphone migration leaves it
+    document->setAttribute ("presetVersion", 1);
+    return document;
+}
+
+bool isUntouchedByPresets (const juce::String& parameterId)
+{
+    return parameterId == "ampPower" || parameterId == "tuneSilence" || parameterId == "tuneRef";
+}
+
+bool hasTag (const juce::XmlElement& element, const char* tag)
+{
+    return element.getTagName().equalsIgnoreCase (tag);   // hasTagName asserts on a difference in case alone
+}
 } // namespace tf

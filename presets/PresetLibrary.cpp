@@ -31,6 +31,22 @@ bool isSameEntry (const juce::File& a, const juce::File& b)
     const auto id = a.getFileIdentifier();
     return id != 0 && id == b.getFileIdentifier();
 }
+
+// A listed name that the cleaning would change names another file: it reaches no file rather than that one.
+juce::File listedPresetFile (const juce::String& name, const juce::String& folder)
+{
+    if (TarnfellProcessor::sanitisePresetName (name) != name)
+        return {};
+    return TarnfellProcessor::presetFile (name, folder);
+}
+
+// A factory preset is never a user file, whatever its name and folder.
+bool isCurrentUserPreset (const TarnfellProcessor& processor, const juce::String& name, const juce::String& folder)
+{
+    const juce::ScopedLock sl (processor.lock);
+    return ! processor.currentPresetFactory && processor.currentPresetName.equalsIgnoreCase (name)
+           && processor.currentPresetFolder.equalsIgnoreCase (folder);
+}
 } // namespace
 
 juce::File TarnfellProcessor::presetsRoot()
@@ -181,14 +197,9 @@ bool TarnfellProcessor::renameUserFolder (const juce::String& oldFolder, const j
         if (existing != juce::File())
         {
             // A change of case alone goes through a temporary name, or a case-insensitive volume sees one folder twice.
-            const auto temporary = tf::childOf (root, ".rename-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-            if (temporary == juce::File() || temporary.exists() || ! source.moveFileTo (temporary))
+            const auto temporaryName = ".rename-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+            if (! tf::moveThroughTemporary (source, target, temporaryName))
                 return false;
-            if (target.exists() || ! temporary.moveFileTo (target))
-            {
-                temporary.moveFileTo (source);
-                return false;
-            }
         }
         else if (target.exists() || ! source.moveFileTo (target))
         {
@@ -217,21 +228,15 @@ bool TarnfellProcessor::deleteUserFolder (const juce::String& folder)
 
 std::unique_ptr<juce::XmlElement> TarnfellProcessor::buildPresetXml() const
 {
-    auto xml = std::make_unique<juce::XmlElement> (apvts.state.getType());
-    xml->setAttribute ("micChoices", 3);
-    xml->setAttribute ("presetVersion", 1);
-
+    auto xml = tf::createPresetDocument (apvts.state.getType());
     for (auto* p : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr)
-            continue;
-        const auto id = ranged->getParameterID();
-        if (id == "ampPower" || id == "tuneSilence" || id == "tuneRef")
+        if (ranged == nullptr || tf::isUntouchedByPresets (ranged->getParameterID()))
             continue;
 
         auto* param = xml->createNewChildElement ("PARAM");
-        param->setAttribute ("id", id);
+        param->setAttribute ("id", ranged->getParameterID());
         param->setAttribute ("value", (double) ranged->convertFrom0to1 (ranged->getValue()));
     }
     return xml;
@@ -251,12 +256,12 @@ bool TarnfellProcessor::savePreset (const juce::String& name, const juce::String
     if (folder.isNotEmpty() && findUserFolder (cleanFolder) == juce::File() && ! createUserFolder (folder))
         return false;
 
-    const auto dir = userFolderDirectory (folder);
     const auto target = presetFile (clean, folder);
-    if (dir == juce::File() || target == juce::File() || ! tf::writePresetDocument (*document, target))
+    if (target == juce::File() || ! tf::writePresetDocument (*document, target))
         return false;
 
-    setCurrentPreset (clean, folder.isEmpty() ? juce::String() : dir.getFileName(), false);
+    // The folder's name as on disk, which may differ in case from the one asked for.
+    setCurrentPreset (clean, folder.isEmpty() ? juce::String() : target.getParentDirectory().getFileName(), false);
     sendChangeMessage();
     return true;
 }
@@ -275,22 +280,11 @@ bool TarnfellProcessor::loadPresetFile (const juce::File& file)
 
 bool TarnfellProcessor::deletePreset (const juce::String& name, const juce::String& folder)
 {
-    // A listed name that the cleaning would change names another file: refuse it rather than delete that one.
-    const auto clean = sanitisePresetName (name);
-    if (clean != name)
-        return false;
-
-    const auto file = presetFile (name, folder);
+    const auto file = listedPresetFile (name, folder);
     if (file == juce::File() || ! file.existsAsFile() || ! file.deleteFile())
         return false;
 
-    juce::String currentName, currentFolder;
-    {
-        const juce::ScopedLock sl (lock);
-        currentName = currentPresetName;
-        currentFolder = currentPresetFolder;
-    }
-    if (currentName.equalsIgnoreCase (clean) && currentFolder.equalsIgnoreCase (folder))
+    if (isCurrentUserPreset (*this, name, folder))
         setCurrentPreset ({}, {}, false);
 
     sendChangeMessage();
@@ -300,11 +294,8 @@ bool TarnfellProcessor::deletePreset (const juce::String& name, const juce::Stri
 bool TarnfellProcessor::renamePreset (const juce::String& oldName, const juce::String& newName, const juce::String& folder)
 {
     const auto clean = sanitisePresetName (newName);
-    if (clean.isEmpty() || sanitisePresetName (oldName) != oldName)
-        return false;
-
-    const auto source = presetFile (oldName, folder);
-    const auto target = tf::childOf (userFolderDirectory (folder), clean + presetExtension);
+    const auto source = listedPresetFile (oldName, folder);
+    const auto target = presetFile (clean, folder);
     if (source == juce::File() || target == juce::File() || ! source.existsAsFile())
         return false;
 
@@ -316,15 +307,9 @@ bool TarnfellProcessor::renamePreset (const juce::String& oldName, const juce::S
             if (! isSameEntry (target, source))
                 return false;
 
-            // The same file under another case: a case-insensitive volume. Step aside through a temporary name.
-            const auto temporary = tf::childOf (source.getParentDirectory(), tf::temporaryEntryName (".tfrename-"));
-            if (temporary == juce::File() || temporary.exists() || ! source.moveFileTo (temporary))
+            // The same file under another case: a case-insensitive volume.
+            if (! tf::moveThroughTemporary (source, target, tf::temporaryEntryName (".tfrename-")))
                 return false;
-            if (target.exists() || ! temporary.moveFileTo (target))
-            {
-                temporary.moveFileTo (source);
-                return false;
-            }
         }
         else if (! source.moveFileTo (target))
         {
@@ -332,13 +317,7 @@ bool TarnfellProcessor::renamePreset (const juce::String& oldName, const juce::S
         }
     }
 
-    juce::String currentName, currentFolder;
-    {
-        const juce::ScopedLock sl (lock);
-        currentName = currentPresetName;
-        currentFolder = currentPresetFolder;
-    }
-    if (currentName.equalsIgnoreCase (oldName) && currentFolder.equalsIgnoreCase (folder))
+    if (isCurrentUserPreset (*this, oldName, folder))
         setCurrentPreset (clean, folder, false);
 
     sendChangeMessage();
@@ -347,25 +326,15 @@ bool TarnfellProcessor::renamePreset (const juce::String& oldName, const juce::S
 
 bool TarnfellProcessor::movePreset (const juce::String& name, const juce::String& fromFolder, const juce::String& toFolder)
 {
-    const auto clean = sanitisePresetName (name);
-    if (clean.isEmpty() || clean != name)
-        return false;
-
-    const auto source = presetFile (name, fromFolder);
+    const auto source = listedPresetFile (name, fromFolder);
     const auto targetDir = toFolder.isEmpty() ? presetsRoot() : findUserFolder (sanitiseFolderName (toFolder));
-    const auto target = tf::childOf (targetDir, clean + presetExtension);
+    const auto target = tf::childOf (targetDir, name + presetExtension);
     if (source == juce::File() || target == juce::File() || ! source.existsAsFile() || ! targetDir.isDirectory()
         || target.exists() || ! source.moveFileTo (target))
         return false;
 
-    juce::String currentName, currentFolder;
-    {
-        const juce::ScopedLock sl (lock);
-        currentName = currentPresetName;
-        currentFolder = currentPresetFolder;
-    }
-    if (currentName.equalsIgnoreCase (clean) && currentFolder.equalsIgnoreCase (fromFolder))
-        setCurrentPreset (clean, toFolder.isEmpty() ? juce::String() : targetDir.getFileName(), false);
+    if (isCurrentUserPreset (*this, name, fromFolder))
+        setCurrentPreset (name, toFolder.isEmpty() ? juce::String() : targetDir.getFileName(), false);
 
     sendChangeMessage();
     return true;
