@@ -1,5 +1,6 @@
 #include "framework/ArtButton.h"
 
+#include "framework/LookAndFeel.h"
 #include "framework/Palette.h"
 
 namespace qv
@@ -21,22 +22,16 @@ void ArtButton::setWords (int frameIndex, int frameCount)
 
 void ArtButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    if (skin == nullptr || skin->button == nullptr)
+    const auto bounds = getLocalBounds().toFloat();
+
+    // A strip that cannot be drawn counts as missing art: the words never float on nothing.
+    if (! drawButtonStrip (g, skin, *this, bounds, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown))
     {
         juce::TextButton::paintButton (g, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
         return;
     }
 
-    const auto bounds = getLocalBounds().toFloat();
     const auto scale = skin->getPixelScale (g);
-    const int frames = skin->description.getFrameCount ("button", 2);
-    const bool lit = shouldDrawButtonAsDown || getToggleState();
-    int frame = lit ? 1 : 0;
-
-    if (frames > 2 && shouldDrawButtonAsHighlighted)
-        frame = lit ? 1 : 2;
-
-    skin->button->drawFrame (g, bounds, scale, juce::jmin (frame, frames - 1), frames);
 
     if (wordsIndex >= 0 && wordsCount > 0)
         if (const auto* words = skin->findImage ("words"))

@@ -8,25 +8,8 @@ ArtStore::ArtStore (const ArtSource& source)
     if (source.names == nullptr || source.count <= 0 || source.lookup == nullptr)
         return;
 
-    // "charset" describes the glyph sheet for the art tools only and is never read.
-    for (const char* root : { "common", "art" })
-    {
-        for (int i = 0; i < source.count; ++i)
-        {
-            juce::String base, extension;
-            int scale = 1;
-
-            if (source.names[i] == nullptr
-                 || ! parseArtResourceName (juce::String::fromUTF8 (source.names[i]), base, scale, extension)
-                 || extension != "json" || base != root)
-                continue;
-
-            int size = 0;
-
-            if (const auto* data = source.lookup (source.names[i], size); data != nullptr && size > 0)
-                description.addRoot (juce::JSON::parse (juce::String::fromUTF8 (data, size)));
-        }
-    }
+    // The roots are kept apart while walking the table, so "common" lies under "art" whatever the table's order.
+    juce::Array<juce::var> commonRoots, artRoots;
 
     for (int i = 0; i < source.count; ++i)
     {
@@ -34,8 +17,13 @@ ArtStore::ArtStore (const ArtSource& source)
         int scale = 1;
 
         if (source.names[i] == nullptr
-             || ! parseArtResourceName (juce::String::fromUTF8 (source.names[i]), base, scale, extension)
-             || extension != "png")
+             || ! parseArtResourceName (juce::String::fromUTF8 (source.names[i]), base, scale, extension))
+            continue;
+
+        // "charset" describes the glyph sheet for the art tools only and is never read.
+        const bool isRoot = extension == "json" && (base == "common" || base == "art");
+
+        if (! isRoot && extension != "png")
             continue;
 
         int size = 0;
@@ -44,6 +32,12 @@ ArtStore::ArtStore (const ArtSource& source)
         if (data == nullptr || size <= 0)
             continue;
 
+        if (isRoot)
+        {
+            (base == "common" ? commonRoots : artRoots).add (juce::JSON::parse (juce::String::fromUTF8 (data, size)));
+            continue;
+        }
+
         auto& image = images[base];
 
         if (image == nullptr)
@@ -51,6 +45,12 @@ ArtStore::ArtStore (const ArtSource& source)
 
         image->setVariant (scale, data, size);
     }
+
+    for (const auto& root : commonRoots)
+        description.addRoot (root);
+
+    for (const auto& root : artRoots)
+        description.addRoot (root);
 }
 
 const ArtImage* ArtStore::findImage (const juce::String& baseName) const

@@ -3,9 +3,10 @@
 namespace qv
 {
 
-int roundHalfEven (float value) noexcept
+int roundHalfEven (double value) noexcept
 {
-    return juce::roundToInt ((double) value);
+    // roundToInt's magic-number addition rounds in the FPU's default mode, which ties to even.
+    return juce::roundToInt (value);
 }
 
 juce::Rectangle<int> fitDesignArea (juce::Rectangle<int> bounds, int designWidth, int designHeight)
@@ -31,20 +32,24 @@ float designScaleFor (juce::Rectangle<int> designArea, int designWidth)
 juce::Rectangle<int> designRectToPixels (juce::Rectangle<float> designRect, float designScale, juce::Point<int> origin)
 {
     // Adding the origin first matters at ties: 0.5 + 1 rounds to 2, where rounding 0.5 first would give 1.
-    return { juce::roundToInt ((double) (designRect.getX() * designScale) + origin.x),
-             juce::roundToInt ((double) (designRect.getY() * designScale) + origin.y),
+    return { roundHalfEven ((double) (designRect.getX() * designScale) + origin.x),
+             roundHalfEven ((double) (designRect.getY() * designScale) + origin.y),
              roundHalfEven (designRect.getWidth() * designScale),
              roundHalfEven (designRect.getHeight() * designScale) };
 }
 
+PlainHeader plainHeaderFor (float designScale)
+{
+    return { roundHalfEven (30.0f * designScale), roundHalfEven (12.0f * designScale) };
+}
+
 juce::Rectangle<int> plainContentArea (juce::Rectangle<int> designArea, float designScale)
 {
-    const int header = roundHalfEven (30.0f * designScale);
-    const int margin = roundHalfEven (12.0f * designScale);
-    const auto area = designArea.withTrimmedTop (header);
+    const auto header = plainHeaderFor (designScale);
+    const auto area = designArea.withTrimmedTop (header.height);
 
-    return { area.getX() + margin, area.getY() + margin,
-             juce::jmax (0, area.getWidth() - 2 * margin), juce::jmax (0, area.getHeight() - 2 * margin) };
+    return { area.getX() + header.margin, area.getY() + header.margin,
+             juce::jmax (0, area.getWidth() - 2 * header.margin), juce::jmax (0, area.getHeight() - 2 * header.margin) };
 }
 
 juce::Rectangle<int> plainLogoArea (juce::Rectangle<int> designArea, float designScale, int designWidth)

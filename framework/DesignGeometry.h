@@ -16,7 +16,16 @@ float designScaleFor (juce::Rectangle<int> designArea, int designWidth);
 // A rectangle in design pixels scaled into the window; the origin is added before rounding.
 juce::Rectangle<int> designRectToPixels (juce::Rectangle<float> designRect, float designScale, juce::Point<int> origin);
 
-// The plain layout without panel art: below a header 30 units high, inside a 12-unit margin.
+// The plain face without panel art: a header 30 units high, and a 12-unit margin for its text and the content.
+struct PlainHeader
+{
+    int height;
+    int margin;
+};
+
+PlainHeader plainHeaderFor (float designScale);
+
+// The plain layout without panel art: below the plain header, inside its margin.
 juce::Rectangle<int> plainContentArea (juce::Rectangle<int> designArea, float designScale);
 
 // The plain logo place: a 24-unit square 12 units from the right edge and 3 from the top.
@@ -27,6 +36,6 @@ float chooseStartScale (int designWidth, int designHeight,
                         std::optional<juce::Rectangle<int>> primaryUserArea,
                         std::optional<juce::Rectangle<int>> underMouseUserArea);
 
-int roundHalfEven (float value) noexcept;
+int roundHalfEven (double value) noexcept;
 
 } // namespace qv

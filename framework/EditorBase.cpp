@@ -136,10 +136,10 @@ void EditorBase::paint (juce::Graphics& g)
     }
 
     const auto s = getDesignScale();
-    const int headerHeight = juce::jlimit (0, area.getHeight(), roundHalfEven (30.0f * s));
-    const int margin = roundHalfEven (12.0f * s);
-    auto textBox = juce::Rectangle<int> (area.getX() + margin, area.getY(),
-                                         juce::jmax (0, area.getWidth() - 2 * margin), headerHeight);
+    const auto header = plainHeaderFor (s);
+    const int headerHeight = juce::jlimit (0, area.getHeight(), header.height);
+    auto textBox = juce::Rectangle<int> (area.getX() + header.margin, area.getY(),
+                                         juce::jmax (0, area.getWidth() - 2 * header.margin), headerHeight);
 
     g.setColour (Palette::text);
     g.setFont (boldFont (16.0f * s));

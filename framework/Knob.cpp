@@ -82,18 +82,20 @@ void Knob::applySweepFromDescription()
 
     if (! startDegrees.isVoid() && ! endDegrees.isVoid())
     {
-        start = (float) (double) startDegrees * 0.017453292f;
-        end = juce::jmax ((float) (double) endDegrees * 0.017453292f, start);
+        start = juce::degreesToRadians ((float) (double) startDegrees);
+        end = juce::jmax (juce::degreesToRadians ((float) (double) endDegrees), start);
     }
 
+    constexpr auto turn = juce::MathConstants<float>::twoPi;
+
     // Turning up by whole turns never ends on an infinite start, nor on one so large that a turn is lost in rounding.
-    if (! std::isfinite (start) || ! std::isfinite (end) || start + 6.2831855f == start)
+    if (! std::isfinite (start) || ! std::isfinite (end) || start + turn == start)
         return;
 
     while (start < 0.0f)
     {
-        start += 6.2831855f;
-        end += 6.2831855f;
+        start += turn;
+        end += turn;
     }
 
     if (start < end)

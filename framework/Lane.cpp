@@ -46,23 +46,7 @@ void Lane::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
     const auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
-    bool bezelDrawn = false;
-
-    if (skin != nullptr && skin->bezel != nullptr && ! bounds.isEmpty())
-    {
-        const auto scale = skin->getPixelScale (g);
-
-        if (skin->bezel->getImageForScale (scale).isValid())
-            bezelDrawn = skin->bezel->draw (g, bounds, scale, juce::RectanglePlacement::stretchToFit);
-    }
-
-    if (! bezelDrawn && (skin == nullptr || skin->panel == nullptr))
-    {
-        g.setColour (Palette::background.darker (0.4f));
-        g.fillRoundedRectangle (bounds, 3.0f);
-        g.setColour (Palette::outline);
-        g.drawRoundedRectangle (x + 0.5f, y + 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 3.0f, 1.0f);
-    }
+    drawBezelBackground (g, skin, bounds, 3.0f);
 
     const auto inset = 0.22f * h;
     const auto innerWidth = juce::jmax (0.0f, w - 0.44f * h);

@@ -36,24 +36,30 @@ int stripFrameForPosition (int frameCount, float position) noexcept
     return juce::roundToInt ((double) ((float) (frameCount - 1) * position));
 }
 
+bool drawButtonStrip (juce::Graphics& g, const Skin* skin, const juce::Button& button, juce::Rectangle<float> area,
+                      bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    if (skin == nullptr || skin->button == nullptr)
+        return false;
+
+    const int frames = skin->description.getFrameCount ("button", 2);
+    const bool lit = shouldDrawButtonAsDown || button.getToggleState();
+    int frame = lit ? 1 : 0;
+
+    if (frames > 2 && shouldDrawButtonAsHighlighted && ! lit)
+        frame = 2;
+
+    return skin->button->drawFrame (g, area, skin->getPixelScale (g), juce::jmin (frame, frames - 1), frames);
+}
+
 void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     const auto bounds = juce::Rectangle<int> (1, 1, juce::jmax (0, button.getWidth() - 2),
                                               juce::jmax (0, button.getHeight() - 2)).toFloat();
 
-    if (skin != nullptr && skin->button != nullptr)
-    {
-        const int frames = skin->description.getFrameCount ("button", 2);
-        const bool lit = shouldDrawButtonAsDown || button.getToggleState();
-        int frame = lit ? 1 : 0;
-
-        if (frames > 2 && shouldDrawButtonAsHighlighted && ! lit)
-            frame = 2;
-
-        if (skin->button->drawFrame (g, bounds, skin->getPixelScale (g), juce::jmin (frame, frames - 1), frames))
-            return;
-    }
+    if (drawButtonStrip (g, skin, button, bounds, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown))
+        return;
 
     auto colour = button.getToggleState() ? Palette::accent : Palette::panel;
 

@@ -35,4 +35,9 @@ private:
 // The frame of a strip for a position 0..1, rounded half to even.
 int stripFrameForPosition (int frameCount, float position) noexcept;
 
+// Draws a button's state from the skin's "button" strip: lit (down or on) is frame 1, off frame 0, and off while
+// hovered frame 2 when the strip has more than two frames. False when nothing was drawn, so the caller falls back.
+bool drawButtonStrip (juce::Graphics&, const Skin*, const juce::Button&, juce::Rectangle<float> area,
+                      bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown);
+
 } // namespace qv

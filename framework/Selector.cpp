@@ -23,7 +23,7 @@ void Selector::setSkin (const Skin* newSkin, const juce::String& newArtName)
 
 bool Selector::hasArt() const
 {
-    return skin != nullptr && skin->store != nullptr && skin->findImage (artName) != nullptr;
+    return skin != nullptr && skin->findImage (artName) != nullptr;
 }
 
 void Selector::mouseDown (const juce::MouseEvent& e)

@@ -1,5 +1,7 @@
 #include "framework/Skin.h"
 
+#include "framework/Palette.h"
+
 namespace qv
 {
 
@@ -86,6 +88,22 @@ float drawGlyphText (juce::Graphics& g, const Skin& skin, const juce::String& te
     }
 
     return total;
+}
+
+void drawBezelBackground (juce::Graphics& g, const Skin* skin, juce::Rectangle<float> bounds, float cornerSize)
+{
+    if (skin != nullptr && skin->bezel != nullptr
+         && skin->bezel->draw (g, bounds, skin->getPixelScale (g), juce::RectanglePlacement::stretchToFit))
+        return;
+
+    if (skin != nullptr && skin->panel != nullptr)
+        return;
+
+    g.setColour (Palette::background.darker (0.4f));
+    g.fillRoundedRectangle (bounds, cornerSize);
+    g.setColour (Palette::outline);
+    g.drawRoundedRectangle (bounds.getX() + 0.5f, bounds.getY() + 0.5f, juce::jmax (0.0f, bounds.getWidth() - 1.0f),
+                            juce::jmax (0.0f, bounds.getHeight() - 1.0f), cornerSize, 1.0f);
 }
 
 juce::Font plainFont (float height)    { return juce::Font (height); }

@@ -37,6 +37,10 @@ struct Skin
 float drawGlyphText (juce::Graphics& g, const Skin& skin, const juce::String& text, juce::Rectangle<float> area,
                      int justificationFlags, float scale, juce::Colour colour);
 
+// The frame behind a readout: the "bezel" image when it can be drawn, else a dark rounded box with an outline,
+// except over a panel drawing, which is then the background itself.
+void drawBezelBackground (juce::Graphics& g, const Skin* skin, juce::Rectangle<float> bounds, float cornerSize);
+
 juce::Font plainFont (float height);
 juce::Font boldFont (float height);
 

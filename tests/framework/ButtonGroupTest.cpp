@@ -174,6 +174,14 @@ TEST (ArtButton, DrawsFromTheButtonStripOrAsATextButton)
          .add ("common_json", fixtures::makeJson (R"({ "frames": { "button": 3 } })"));
     qv::ArtStore store (table.source());
     const qv::Skin skin (&store);
+
+    // A strip that cannot be decoded is missing art, even with words to draw over it.
+    fixtures::ArtTable brokenTable;
+    const char notAPng[] = "\x89PNG but not really";
+    brokenTable.add ("button1x_png", juce::MemoryBlock (notAPng, sizeof (notAPng)))
+               .add ("words1x_png", fixtures::makeStripPng ({ juce::Colours::yellow, juce::Colours::cyan }, 6, 6));
+    qv::ArtStore brokenStore (brokenTable.source());
+    const qv::Skin brokenSkin (&brokenStore);
     qv::LookAndFeel lf;
 
     struct Case { const qv::Skin* skin; bool toggled; int words; juce::Colour corner; const char* what; };
@@ -183,6 +191,7 @@ TEST (ArtButton, DrawsFromTheButtonStripOrAsATextButton)
         { &skin,   false, 1,  juce::Colours::cyan, "words over the frame" },
         { nullptr, false, -1, qv::Palette::panel,  "no skin" },
         { nullptr, true,  -1, qv::Palette::accent, "no skin, on" },
+        { &brokenSkin, false, 1, qv::Palette::panel, "undecodable strip" },
     };
 
     for (const auto& c : cases)
