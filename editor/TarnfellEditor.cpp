@@ -117,6 +117,10 @@ TarnfellEditor::TarnfellEditor (TarnfellProcessor& p)
         addChildComponent (*caption);
     }
 
+    // The two switch rows that stand between knobs run upright.
+    driveGroup.setVertical (true);
+    loopOrderGroup.setVertical (true);
+
     for (auto* child : getChildren())
         child->setVisible (true);
 
@@ -162,7 +166,6 @@ void TarnfellEditor::layoutPlain (juce::Rectangle<int> area)
 
     const int loopY = loop.getY() + (juce::jmax (0, loop.getHeight()) - 100) / 2;
     loopOrderLabel.setBounds (loop.getX() + 4, loopY, juce::jmax (0, loop.getWidth() - 8), 22);
-    loopOrderGroup.setVertical (true);
     loopOrderGroup.setBounds (loop.getX() + 4, loopY + 22, juce::jmax (0, loop.getWidth() - 8), 78);
 
     // The rack's own level knobs have no place of their own in the grid: they take the loop column's ends.
@@ -188,7 +191,6 @@ void TarnfellEditor::layoutPlain (juce::Rectangle<int> area)
 
         const int driveY = slot.getY() + (rowHeight - 80) / 2;
         driveLabel.setBounds (slot.getX() + 4, driveY, slot.getWidth() - 8, 22);
-        driveGroup.setVertical (true);
         driveGroup.setBounds (slot.getX() + 4, driveY + 22, slot.getWidth() - 8, 58);
     }
 

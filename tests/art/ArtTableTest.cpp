@@ -87,20 +87,17 @@ TEST (ArtTable, EveryLookupReturnsExactlyTheDrawnFile)
     }
 }
 
-TEST (ArtTable, HashesMatchTheRuleComputedIndependently)
-{
-    EXPECT_EQ (x31 ("art_json"), 0xb6373144u);
-    EXPECT_EQ (x31 ("logo3x_png"), 0x71e3a6fau);
-    // The strangers below are built to collide; the lookup must still refuse them.
-    EXPECT_EQ (x31 ("lvIObZws"), x31 ("art_json"));
-    EXPECT_EQ (x31 ("DbXBMdxs"), x31 ("logo3x_png"));
-    EXPECT_EQ (x31 ("BDiUkYyy"), x31 ("common_json"));
-    // A byte above 127 counts as negative, whatever the signedness of char.
-    EXPECT_EQ (x31 ("\xc3\xa9"), (std::uint32_t) (-61 * 31 - 87));
-}
-
 TEST (ArtTable, UnknownNamesGiveNullAndZero)
 {
+    // The test's own hash against the published figures, so that the strangers below really collide with entries.
+    ASSERT_EQ (x31 ("art_json"), 0xb6373144u);
+    ASSERT_EQ (x31 ("logo3x_png"), 0x71e3a6fau);
+    ASSERT_EQ (x31 ("lvIObZws"), x31 ("art_json"));
+    ASSERT_EQ (x31 ("DbXBMdxs"), x31 ("logo3x_png"));
+    ASSERT_EQ (x31 ("BDiUkYyy"), x31 ("common_json"));
+    // A byte above 127 counts as negative, whatever the signedness of char.
+    ASSERT_EQ (x31 ("\xc3\xa9"), (std::uint32_t) (-61 * 31 - 87));
+
     const char* misses[] = { nullptr, "", "logo4x_png", "ampHead3x_png", "ART_JSON", "lvIObZws", "DbXBMdxs", "BDiUkYyy", "art_jso", "\xc3\xa9" };
 
     for (const char* name : misses)

@@ -9,9 +9,8 @@
 
 namespace
 {
-    std::vector<double> render (const CabinetBody& body, const std::vector<double>& x)
+    std::vector<double> render (const CabinetBody& body, CabinetBody::ChannelState& state, const std::vector<double>& x)
     {
-        CabinetBody::ChannelState state;
         std::vector<double> y (x.size());
 
         for (size_t n = 0; n < x.size(); ++n)
@@ -23,6 +22,12 @@ namespace
         }
 
         return y;
+    }
+
+    std::vector<double> render (const CabinetBody& body, const std::vector<double>& x)
+    {
+        CabinetBody::ChannelState state;
+        return render (body, state, x);
     }
 }
 
@@ -139,11 +144,15 @@ TEST (CabinetBody, SilenceResetAndNonFiniteRecovery)
         for (const double v : render (body, std::vector<double> (4000, 0.0)))
             ASSERT_EQ (v, 0.0);
 
+        // A channel's reset is its state record made anew, as the engine does it; nothing may linger elsewhere.
         const auto x = reference::noise (4000);
-        EXPECT_EQ (render (body, x), render (body, x));
+        CabinetBody::ChannelState state;
+        const auto first = render (body, state, x);
+        ASSERT_NE (state.sections.back().s1, 0.0);
+        state = {};
+        EXPECT_EQ (render (body, state, x), first);
 
         // An overflowed state is cleared at the end of its call; the next call is the silence it was fed.
-        CabinetBody::ChannelState state;
         body.processSample (state, std::numeric_limits<double>::infinity());
         state.settle();
         for (int n = 0; n < 64; ++n)

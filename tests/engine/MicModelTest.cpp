@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -325,9 +326,8 @@ TEST (Microphone, SilenceResetAndNonFiniteRecovery)
         for (int micType = 0; micType < 3; ++micType)
         {
             auto mic = preparedMicrophone (2, micType, 0.7, 0.4, rate);
-            const auto render = [&mic] (const std::vector<double>& x)
+            const auto render = [&mic] (Microphone::ChannelState& state, const std::vector<double>& x)
             {
-                Microphone::ChannelState state;
                 std::vector<double> y (x.size());
 
                 for (size_t n = 0; n < x.size(); ++n)
@@ -340,17 +340,25 @@ TEST (Microphone, SilenceResetAndNonFiniteRecovery)
                 return y;
             };
 
-            for (const double v : render (std::vector<double> (2000, 0.0)))
+            Microphone::ChannelState state;
+            for (const double v : render (state, std::vector<double> (2000, 0.0)))
                 ASSERT_EQ (v, 0.0);
 
+            // A channel's reset is its state record made anew, as the engine does it; nothing may linger elsewhere.
             const auto x = reference::noise (2000);
-            EXPECT_EQ (render (x), render (x));
+            const auto first = render (state, x);
+            ASSERT_TRUE (std::any_of (state.row.begin(), state.row.end(), [] (const BiquadState& b) { return b.s1 != 0.0; }));
+            ASSERT_NE (state.model.sections.back().y1, 0.0);
+            state = {};
+            EXPECT_EQ (render (state, x), first);
 
+            // The call that took the bad sample is lost; the states start again from rest at its end.
             auto poisoned = x;
             poisoned[10] = std::nan ("");
-            const auto y = render (poisoned);
-            for (size_t n = 64; n < y.size(); ++n)
-                ASSERT_TRUE (std::isfinite (y[n])) << n;
+            const auto y = render (state, poisoned);
+            Microphone::ChannelState fresh;
+            const auto after = render (fresh, std::vector<double> (x.begin() + 64, x.end()));
+            EXPECT_EQ (std::vector<double> (y.begin() + 64, y.end()), after);
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -88,6 +89,13 @@ namespace
         return x;
     }
 
+    // The pedalOrder choices as the user reads them, left to right along the signal:
+    // "Plenk > Sorvo > Dravo", "Sorvo > Plenk > Dravo", "Plenk > Dravo > Sorvo",
+    // "Sorvo > Dravo > Plenk", "Dravo > Plenk > Sorvo", "Dravo > Sorvo > Plenk".
+    constexpr Pedal plenk = Pedal::compressor, sorvo = Pedal::chorus, dravo = Pedal::fuzz;
+    constexpr Pedal choiceOrders[6][3] = { { plenk, sorvo, dravo }, { sorvo, plenk, dravo }, { plenk, dravo, sorvo },
+                                           { sorvo, dravo, plenk }, { dravo, plenk, sorvo }, { dravo, sorvo, plenk } };
+
     // A pedal's output mixed with its input by an on/off ramp that has reached 1.
     double onMix (double x, double y)       { return x + (y - x) * 1.0; }
 
@@ -118,7 +126,7 @@ namespace
 
         std::vector<double> run (const std::vector<float>& input, int order)
         {
-            const auto& row = PedalChain::orders[(size_t) order];
+            const auto& row = choiceOrders[order];
             std::vector<double> out;
             size_t position = 0;
             std::vector<float> host (input);
@@ -213,6 +221,7 @@ TEST (PedalChain, EachOrderRunsThePedalsInTurn)
     const auto input = tone (196.0, 0.5, 9600);
     const Switches allOn { true, true, true };
 
+    ASSERT_EQ (PedalChain::numOrders, (int) std::size (choiceOrders));
     for (int order = 0; order < PedalChain::numOrders; ++order)
     {
         SCOPED_TRACE (order);
@@ -226,7 +235,7 @@ TEST (PedalChain, EachOrderRunsThePedalsInTurn)
             ASSERT_NEAR (out[j], expected[j], 1e-12) << j;
 
         // With the fuzz first, nothing runs at the host rate.
-        if (order >= 4)
+        if (choiceOrders[order][0] == dravo)
         {
             std::vector<float> block (input.begin(), input.begin() + 64);
             std::copy (block.begin(), block.end(), rig.board.input());

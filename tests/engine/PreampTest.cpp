@@ -243,6 +243,8 @@ TEST (Preamp, CallLengthDoesNotChangeTheSound)
 TEST (Preamp, NonFiniteAndOverloadInputsGiveFiniteOutput)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const auto x = guitarLike (38400, 4);
+    const size_t tailStart = x.size() - 6400;
 
     for (double bad : { nan, inf, -inf, 1e30, -3e38 })
     {
@@ -250,27 +252,40 @@ TEST (Preamp, NonFiniteAndOverloadInputsGiveFiniteOutput)
         Preamp preamp, fresh;
         configure (preamp, { true, 10.0, 10.0 });
         configure (fresh, { true, 10.0, 10.0 });
-        std::vector<double> in (64, bad), out (64);
-        preamp.process (in.data(), out.data(), 64);
+        std::vector<double> in (64, bad), burst (64), y (x.size()), expected (x.size());
+        preamp.process (in.data(), burst.data(), 64);
 
-        for (double y : out)
-            ASSERT_TRUE (std::isfinite (y));
-
-        // Once the burst has passed, it sounds again (a loop driven out of range starts from rest).
-        const auto x = guitarLike (38400, 4);
-        double last = 0.0;
+        for (double v : burst)
+            ASSERT_TRUE (std::isfinite (v));
 
         for (size_t i = 0; i < x.size(); i += 64)
         {
-            preamp.process (x.data() + i, out.data(), 64);
-
-            for (double y : out)
-                ASSERT_TRUE (std::isfinite (y));
-
-            last = out.back();
+            preamp.process (x.data() + i, y.data() + i, 64);
+            fresh.process (x.data() + i, expected.data() + i, 64);
         }
 
-        EXPECT_TRUE (std::isfinite (last));
+        for (double v : y)
+            ASSERT_TRUE (std::isfinite (v));
+
+        if (! std::isfinite (bad))
+        {
+            // A non-finite sample counts as silence, so the preamp plays on exactly as one that never heard it.
+            EXPECT_EQ (burst, std::vector<double> (64, 0.0));
+            EXPECT_EQ (y, expected);
+            continue;
+        }
+
+        // A finite overload charges the coupling capacitors; 170 ms on, their charge has drained away.
+        double tailSquares = 0.0, largestError = 0.0;
+        for (size_t i = tailStart; i < x.size(); ++i)
+        {
+            tailSquares += expected[i] * expected[i];
+            largestError = std::max (largestError, std::abs (y[i] - expected[i]));
+        }
+
+        const double tailRms = std::sqrt (tailSquares / (double) (x.size() - tailStart));
+        ASSERT_GT (tailRms, 1.0);
+        EXPECT_LT (largestError, 1e-3 * tailRms);
     }
 
     Preamp poisoned;

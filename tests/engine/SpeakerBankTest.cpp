@@ -175,27 +175,36 @@ TEST (SpeakerBank, SilenceResetAndNonFiniteInput)
         for (const double v : render (bank, silentState, std::vector<double> (3000, 0.0), 64, towardBlack))
             ASSERT_EQ (v, 0.0);
 
+        // A channel's reset is its state record made anew and the weights snapped, as the engine does it;
+        // the crossfade from Cream to Black runs through both renders.
         const auto x = reference::noise (3000);
         bank.snapWeights (1);
-        SpeakerBank::ChannelState first;
-        const auto a = render (bank, first, x, 64, towardBlack);
+        SpeakerBank::ChannelState state;
+        const auto first = render (bank, state, x, 64, towardBlack);
+        for (const int chain : { 1, 2 })
+            ASSERT_NE (state.sections[(size_t) chain][0].s1, 0.0) << chain;
+        state = {};
         bank.snapWeights (1);
-        SpeakerBank::ChannelState second;
-        EXPECT_EQ (render (bank, second, x, 64, towardBlack), a);
+        EXPECT_EQ (render (bank, state, x, 64, towardBlack), first);
 
+        // The call that took the bad sample is lost; the states start again from rest at its end.
         auto poisoned = x;
         poisoned[100] = std::nan ("");
         poisoned[700] = std::numeric_limits<double>::infinity();
-        SpeakerBank::ChannelState state;
-        const auto y = render (bank, state, poisoned, 64, towardBlack);
-
-        // The call that took the bad sample is lost; the states start again at its end.
-        for (size_t n = 0; n < y.size(); ++n)
+        const size_t recovered = 704;
+        bank.snapWeights (1);
+        const auto head = render (bank, state, std::vector<double> (poisoned.begin(), poisoned.begin() + (long) recovered), 64, towardBlack);
+        for (size_t n = 0; n < head.size(); ++n)
         {
             if (n / 64 == 100 / 64 || n / 64 == 700 / 64)
                 continue;
 
-            ASSERT_TRUE (std::isfinite (y[n])) << n;
+            ASSERT_TRUE (std::isfinite (head[n])) << n;
         }
+
+        auto untouched = bank;
+        SpeakerBank::ChannelState fresh;
+        const std::vector<double> tail (x.begin() + (long) recovered, x.end());
+        EXPECT_EQ (render (bank, state, tail, 64, towardBlack), render (untouched, fresh, tail, 64, towardBlack));
     }
 }

@@ -346,7 +346,7 @@ TEST (EditorBase, ShowsTheAboutPanelOnceBuilt)
     EXPECT_TRUE (near (pixel (image, 400, 4), qv::Palette::background));
 }
 
-TEST (EditorBase, ReleasesDecodedArtForEveryEditorSharingIt)
+TEST (EditorBase, ReleasesDecodedArtUntilTheNextPaint)
 {
     fixtures::TestProcessor processor;
     fixtures::ArtTable table;

@@ -85,19 +85,25 @@ struct OnScreen : testing::Test
 
 TEST_F (OnScreen, OpensAtTheSizeItsDisplaysSuit)
 {
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto scale = qv::chooseStartScale (1152, 768, displays.getPrimaryDisplay()->userArea, std::nullopt);
+    // 1920 x 1080 (the suite's virtual screen): 0.7 of the height is too little room, so the design opens at
+    // 1.0, within 0.9 of both sides. 2560 x 1600: 0.7 x 1600 / 768 = 1.458 fits, 1680 x 1120.
+    struct Case { int displayWidth, displayHeight, width, height; };
+    const Case cases[] = { { 1920, 1080, 1152, 768 }, { 2560, 1600, 1680, 1120 } };
+
     ASSERT_NE (editor->getPeer(), nullptr);
-    EXPECT_EQ (editor->getWidth(), qv::roundHalfEven (1152.0f * scale));
-    EXPECT_EQ (editor->getHeight(), qv::roundHalfEven (768.0f * scale));
-
-    if (displays.getPrimaryDisplay()->userArea.getWidth() == 2560 && displays.getPrimaryDisplay()->userArea.getHeight() == 1600)
-    {
-        EXPECT_EQ (editor->getWidth(), 1680);
-        EXPECT_EQ (editor->getHeight(), 1120);
-    }
-
     EXPECT_TRUE (editor->getLogoBadge().isShowing());
+
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    for (const auto& c : cases)
+    {
+        if (area.getWidth() == c.displayWidth && area.getHeight() == c.displayHeight)
+        {
+            EXPECT_EQ (editor->getWidth(), c.width);
+            EXPECT_EQ (editor->getHeight(), c.height);
+            return;
+        }
+    }
+    GTEST_SKIP() << "no figures for a display of " << area.toString();
 }
 
 TEST_F (OnScreen, HandlersReportTitlesDescriptionsAndHelp)

@@ -314,7 +314,6 @@ void turnOn (juce::AudioPluginInstance& p, const std::vector<const char*>& names
     for (const auto* name : names)
         byName (p, name)->setValueNotifyingHost (1.0f);
 }
-} // namespace
 
 double toneLevel (const std::vector<float>& y, size_t from, double hz)
 {
@@ -327,6 +326,7 @@ double toneLevel (const std::vector<float>& y, size_t from, double hz)
     }
     return 2.0 * std::sqrt (re * re + im * im) / (double) (y.size() - from);
 }
+} // namespace
 
 // With the drive channel at its defaults a clean 110 Hz note comes out with the valves' harmonics: the amp runs,
 // not a pass-through.

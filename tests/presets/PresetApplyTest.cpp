@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace
@@ -256,11 +257,37 @@ TEST (ApplyPreset, WhileAudioRunsParametersChangeOnlyInSilence)
             std::this_thread::sleep_until (next);
         }
     });
+    // A failed assertion returns early; the audio thread must still be stopped and joined.
+    struct StopAudio
+    {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~StopAudio()
+        {
+            stop.store (true);
+            thread.join();
+        }
+    } stopAudio { stop, audio };
 
-    const auto waitMs = [] (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); };
-    waitMs (300);                                              // past the engine's start and any fades
-    ASSERT_GT (blocks.load(), 10);
-    ASSERT_GT (lastBlockPeak.load(), 0.0f);
+    // Polls against a deadline far beyond what a loaded machine needs, so only a real fault runs into it.
+    const auto eventually = [] (const std::function<bool()>& condition)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return condition();
+    };
+    // The silence ends, and the first whole block after it is heard again.
+    const auto expectSoundToReturn = [&]
+    {
+        EXPECT_TRUE (eventually ([&] { return processor.presetMute.presetMuteState.load() == PresetMuteHandshake::idle; }))
+            << "the hand-shake never went idle";
+        const int idleAt = blocks.load();
+        ASSERT_TRUE (eventually ([&] { return blocks.load() > idleAt + 1; })) << "the audio thread stopped";
+        EXPECT_GT (lastBlockPeak.load(), 0.0f);
+    };
+
+    ASSERT_TRUE (eventually ([&] { return blocks.load() > 10 && lastBlockPeak.load() > 0.0f; }));
 
     {
         GestureLog log (processor);
@@ -269,19 +296,11 @@ TEST (ApplyPreset, WhileAudioRunsParametersChangeOnlyInSilence)
         for (size_t i = 0; i < log.muteStateAtChange.size(); ++i)
             EXPECT_EQ (log.muteStateAtChange[i], PresetMuteHandshake::silent) << "parameter " << log.values[i];
     }
-
-    waitMs (150);
-    EXPECT_EQ (processor.presetMute.presetMuteState.load(), PresetMuteHandshake::idle);
-    EXPECT_GT (lastBlockPeak.load(), 0.0f);
+    expectSoundToReturn();
 
     // Two presets in quick succession: never a stuck silence.
     ASSERT_TRUE (processor.loadFactoryPreset ("MEEK", "TIPTOE"));
-    waitMs (10);
+    std::this_thread::sleep_for (std::chrono::milliseconds (10));
     ASSERT_TRUE (processor.loadFactoryPreset ("POLITE", "CARDIGAN"));
-    waitMs (200);
-    EXPECT_EQ (processor.presetMute.presetMuteState.load(), PresetMuteHandshake::idle);
-    EXPECT_GT (lastBlockPeak.load(), 0.0f);
-
-    stop.store (true);
-    audio.join();
+    expectSoundToReturn();
 }

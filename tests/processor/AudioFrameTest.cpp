@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+// The rack's return drives the meter's needle but never reaches the output on its own.
+struct AmpEngineTestAccess
+{
+    static double returnLeft (const AmpEngine& e, int i)    { return e.rack.returnLeft[(size_t) i]; }
+    static double returnRight (const AmpEngine& e, int i)   { return e.rack.returnRight[(size_t) i]; }
+};
 
 namespace
 {
@@ -236,12 +244,37 @@ TEST (AudioFrame, EmptyBuffersAndCallsBeforePreparingAreHarmless)
     juce::MidiBuffer midi;
     f.processor.processBlock (none, midi);
     f.processor.processBlockBypassed (none, midi);
-    f.set ("cab", 0.0f);
-    f.processor.processBlock (none, midi);   // the fade still advances without channels
 
     juce::AudioBuffer<float> empty (2, 0);
     f.processor.processBlock (empty, midi);
-    SUCCEED();
+    const auto out = f.run (noise (256, 2));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (c, i))) << c << " " << i;
+}
+
+TEST (AudioFrame, TheCabinetFadeAdvancesThroughBlocksWithoutChannels)
+{
+    // Stopping in the fade-out, in the fade-in, and after both. The twin hears silence with its channels instead,
+    // which leaves its engine at rest just as the channel-less blocks leave the other one.
+    for (const int length : { 100, 340, 512 })
+    {
+        SCOPED_TRACE (length);
+        ProcessorFixture withoutChannels, withChannels;
+        withoutChannels.set ("cab", 0.0f);
+        withChannels.set ("cab", 0.0f);
+
+        juce::AudioBuffer<float> none (0, length);
+        juce::MidiBuffer midi;
+        withoutChannels.processor.processBlock (none, midi);
+        withChannels.run (std::vector<float> ((size_t) length, 0.0f));
+
+        const auto in = noise (1024, 9);
+        const auto out = withoutChannels.run (in), ref = withChannels.run (in);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 1024; ++i)
+                ASSERT_EQ (out.getSample (c, i), ref.getSample (c, i)) << c << " " << i;
+    }
 }
 
 TEST (AudioFrame, EngineParamsFollowTheRawValuesWithHalvesToEvenAndDefaultsForNonFinite)
@@ -312,5 +345,68 @@ TEST (AudioFrame, TheOutputPeakOnlyGrowsUntilTheEditorTakesIt)
     f.run (noise (512, 5, 0.001f));
     EXPECT_GT (f.processor.outputPeak.load(), 0.0f);
     EXPECT_LT (f.processor.outputPeak.load(), loud);
-    EXPECT_GE (f.processor.rackMeterLevel.load(), 0.0f);
+}
+
+TEST (AudioFrame, TheRackMeterShowsTheNeedleOverTheReturnAndNeverGoesBelowZero)
+{
+    // The needle: 13.512 rad/s, damping 0.8127, velocity first, on the larger rectified return channel.
+    constexpr double omega = 13.512, damping = 0.8127, step = 1.0 / 48000.0;
+    // A steady sine reads its RMS: mean of |sin| is 2/pi, RMS 1/sqrt 2.
+    const double meterScale = juce::MathConstants<double>::pi / (2.0 * std::sqrt (2.0));
+    constexpr int blockSize = 64, blocksPerSecond = 48000 / blockSize;
+
+    ProcessorFixture f (blockSize);
+    f.set ("delayOn", 1.0f);
+    f.set ("delayTime", 0.0f);
+    f.set ("delayRepeats", 0.0f);       // one echo on each side, so the return is steady after two echo times
+    f.set ("delayMix", 10.0f);
+    f.set ("rackOutput", -6.0f);        // the needle reads the return after the output gain
+    f.processor.prepareToPlay (48000.0, blockSize);
+
+    double position = 0.0, velocity = 0.0, driveSum = 0.0;
+    int blocksBelowZero = 0;
+    const auto runBlock = [&] (const std::vector<float>& in)
+    {
+        f.run (in);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const double drive = std::max (std::abs (AmpEngineTestAccess::returnLeft (*f.processor.engine, i)),
+                                           std::abs (AmpEngineTestAccess::returnRight (*f.processor.engine, i)));
+            velocity += ((drive - position) * omega * omega - velocity * 2.0 * damping * omega) * step;
+            position += velocity * step;
+            driveSum += drive;
+        }
+        const float level = f.processor.rackMeterLevel.load();
+        ASSERT_GE (level, 0.0f);
+        ASSERT_NEAR (level, std::max (position, 0.0) * meterScale, 1.0e-5 * std::abs (position) + 1.0e-9);
+        if (f.processor.engine->needlePosition < 0.0)
+        {
+            ++blocksBelowZero;
+            ASSERT_EQ (level, 0.0f);
+        }
+    };
+
+    // A steady 1 kHz sine for three seconds, long enough for the needle to settle.
+    std::vector<float> in (blockSize);
+    for (int block = 0, n = 0; block < 3 * blocksPerSecond; ++block)
+    {
+        for (int i = 0; i < blockSize; ++i, ++n)
+            in[(size_t) i] = 0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * n / 48000.0);
+        if (block == 2 * blocksPerSecond)
+            driveSum = 0.0;
+        runBlock (in);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+
+    // Settled, a second-order system of unity gain stands at its drive's mean; at 1 kHz its ripple stays below 1e-5 of it.
+    const double meanDrive = driveSum / 48000.0;
+    EXPECT_GT (meanDrive, 0.01);
+    EXPECT_NEAR (f.processor.rackMeterLevel.load(), meanDrive * meterScale, 1.0e-4 * meanDrive);
+
+    // Silence: the needle falls, swings below 0 (it is not quite critically damped), and the meter stays at 0.
+    std::fill (in.begin(), in.end(), 0.0f);
+    for (int block = 0; block < blocksPerSecond && ! testing::Test::HasFatalFailure(); ++block)
+        runBlock (in);
+    EXPECT_GT (blocksBelowZero, 50);
 }

@@ -1,3 +1,4 @@
+#include "engine/AmpEngine.h"
 #include "processor/IrImport.h"
 #include "tests/processor/IrTestSupport.h"
 #include "tests/processor/ProcessorFixture.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -131,6 +133,29 @@ protected:
     juce::File folder;
 };
 
+// The engine's own "1x12 Open" cabinet section (Green speaker, Dynamic mic at 0/0) as a user would record it:
+// a unit impulse through the cabinet-only render, half a second long.
+std::vector<float> builtInOneByTwelveResponse()
+{
+    constexpr int length = 24000;
+    constexpr int cabinetOnlyRender = 5;
+    auto engine = std::make_unique<AmpEngine>();
+    engine->prepare (48000.0);
+    engine->renderMode = cabinetOnlyRender;
+    EngineParams params;
+    params.cab = 1;
+    params.micType = 0;
+    params.speaker = 0;
+    engine->setParameters (params);
+
+    std::vector<float> response (length, 0.0f);
+    response[0] = 1.0f;
+    float* channels[] = { response.data() };
+    for (int start = 0; start < length; start += AmpEngine::maxCallSamples)
+        engine->process (channels, 1, 1, start, std::min (AmpEngine::maxCallSamples, length - start));
+    return response;
+}
+
 bool waitFor (const std::function<bool()>& condition)
 {
     for (int i = 0; i < 2000 && ! condition(); ++i)
@@ -249,6 +274,40 @@ TEST (IrImport, TheLawFollowsTheResponsesLevel)
     for (const double w : reference.weights)
         weightSum += w;
     EXPECT_NEAR (weightSum, 1.000001, 1.0e-9);
+}
+
+TEST (IrImport, TheReferenceIsTheBuiltInCabinetAgainstAPlainDirectSection)
+{
+    const auto& reference = levelReference();
+
+    // The Direct section is the identity in the cabinet-only render, so its response is a unit impulse.
+    for (const double energy : reference.direct)
+        EXPECT_NEAR (energy, 1.0, 1.0e-12);
+
+    // The 1x12's whole-cabinet response, computed from its tables outside this code, is -0.05 dB at 500 Hz, +0.37 dB
+    // at 1 kHz and +2.60 dB at 2 kHz; a band spans only a tenth of a decade there, so its energy stays that close.
+    struct Case { int band; double expectDb; };
+    for (const auto& c : { Case { 10, -0.05 }, Case { 13, 0.37 }, Case { 16, 2.60 } })
+    {
+        const double db = 10.0 * std::log10 (reference.cab[(size_t) c.band]);
+        EXPECT_NEAR (db, c.expectDb, 0.05) << "band " << c.band;
+    }
+}
+
+TEST_F (IrFiles, TheBuiltInOneByTwelveCabinetsOwnResponseMatchesAtAboutZeroDecibels)
+{
+    const auto response = builtInOneByTwelveResponse();
+    juce::AudioBuffer<float> samples (1, (int) response.size());
+    samples.copyFrom (0, 0, response.data(), (int) response.size());
+
+    IrRecord analysed;
+    ASSERT_TRUE (analyseIr ({ response }, 48000.0, "Green 1x12", analysed, levelReference()).wasOk());
+    EXPECT_NEAR (analysed.lawDb, 0.0, 0.01);
+    EXPECT_NEAR (analysed.gainDb, 0.0, 0.01);
+
+    IrRecord loaded;
+    ASSERT_TRUE (read (wav ("Green 1x12.wav", samples, 48000.0, 32), loaded).wasOk());
+    EXPECT_NEAR (loaded.lawDb, 0.0, 0.01);
 }
 
 TEST_F (IrFiles, ReadsEachFormatToTheSameRecord)

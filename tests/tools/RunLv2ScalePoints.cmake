@@ -1,8 +1,15 @@
-# Runs the step on a copy of INPUT; with EXPECTED, the result must match it byte for byte.
+# Runs the step on a copy of INPUT; with EXPECTED, the result must match it byte for byte; with REFUSAL, the step
+# must stop with status 1 and say that text.
 configure_file (${INPUT} ${WORK} COPYONLY)
-execute_process (COMMAND ${TOOL} ${WORK} RESULT_VARIABLE status)
+execute_process (COMMAND ${TOOL} ${WORK} RESULT_VARIABLE status ERROR_VARIABLE errors)
+if (DEFINED REFUSAL)
+    if (NOT status EQUAL 1 OR NOT errors MATCHES "${REFUSAL}")
+        message (FATAL_ERROR "expected a refusal saying \"${REFUSAL}\", got status ${status}: ${errors}")
+    endif()
+    return()
+endif()
 if (NOT status EQUAL 0)
-    message (FATAL_ERROR "the step failed with status ${status}")
+    message (FATAL_ERROR "the step failed with status ${status}: ${errors}")
 endif()
 if (DEFINED EXPECTED)
     file (READ ${WORK} actual)
