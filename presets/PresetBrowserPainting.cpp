@@ -1,0 +1,8 @@
+#include "presets/PresetBrowser.h"
+
+namespace tf
+{
+
+void PresetBrowser::paint (juce::Graphics&) {}
+
+} // namespace tf

@@ -1,0 +1,43 @@
+#include "PresetTestSupport.h"
+
+#include "framework/Skin.h"
+#include "presets/PresetBrowser.h"
+
+namespace
+{
+struct BrowserFixture : testing::Test
+{
+    TemporaryPresetRoot root;
+    TarnfellProcessor processor;
+    qv::Skin skin;
+    tf::PresetBrowser browser { processor, skin };
+
+    BrowserFixture()
+    {
+        browser.setBounds (0, 0, 1152, 768);
+        browser.setDesignArea ({ 0.0f, 0.0f, 1152.0f, 768.0f }, 1.0f);
+    }
+};
+} // namespace
+
+TEST_F (BrowserFixture, TheTabOpensAndClosesThePanelAndTellsTheEditor)
+{
+    int opened = 0, closed = 0;
+    browser.onOpen = [&] { ++opened; };
+    browser.onClose = [&] { ++closed; };
+
+    browser.getTabButton().onClick();
+    EXPECT_TRUE (browser.isOpen);
+    browser.getTabButton().onClick();
+    EXPECT_FALSE (browser.isOpen);
+    EXPECT_EQ (opened, 1);
+    EXPECT_EQ (closed, 1);
+}
+
+TEST_F (BrowserFixture, WhileClosedKeysGoToTheEditor)
+{
+    for (auto code : { juce::KeyPress::escapeKey, juce::KeyPress::leftKey, juce::KeyPress::upKey,
+                       juce::KeyPress::rightKey, juce::KeyPress::downKey })
+        EXPECT_FALSE (browser.keyPressed (juce::KeyPress (code))) << code;
+    EXPECT_FALSE (browser.escapePressed());
+}
