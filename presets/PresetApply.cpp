@@ -1,5 +1,5 @@
 #include "presets/PresetFiles.h"
-#include "processor/SessionState.h"
+#include "processor/ParameterMigrations.h"
 #include "processor/TarnfellProcessor.h"
 
 #include <cmath>
@@ -50,13 +50,7 @@ bool TarnfellProcessor::applyPresetXml (const juce::XmlElement& preset)
         return false;
 
     juce::XmlElement copy (preset);
-    migrateChorusSpeed (copy);
-    migrateMicType (copy);
-    migrateMicPlacement (copy);
-    migrateCompLevel (copy);
-    migrateCompRelease (copy);
-    migrateRackControls (copy);
-    migratePedalOrder (copy);
+    runMigrations (copy, MigrationSet::preset);
 
     std::map<juce::String, double> values;
     for (auto* child : copy.getChildIterator())
@@ -89,12 +83,4 @@ bool TarnfellProcessor::applyPresetXml (const juce::XmlElement& preset)
     };
     presetMute.apply (applyPresetValues);
     return true;
-}
-
-void TarnfellProcessor::setCurrentPreset (const juce::String& name, const juce::String& folder, bool factory)
-{
-    const juce::ScopedLock sl (lock);
-    currentPresetName = name;
-    currentPresetFolder = folder;
-    currentPresetFactory = factory && name.isNotEmpty();
 }

@@ -2,17 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-// Bring the PARAM children of a state's or a preset's root up to the current parameter set, in place.
-// A state runs all eight in this order; a preset runs all but migrateAmpPower.
-void migrateChorusSpeed (juce::XmlElement& root);
-void migrateMicType (juce::XmlElement& root);
-void migrateMicPlacement (juce::XmlElement& root);
-void migrateCompLevel (juce::XmlElement& root);
-void migrateCompRelease (juce::XmlElement& root);
-void migrateRackControls (juce::XmlElement& root);
-void migratePedalOrder (juce::XmlElement& root);
-void migrateAmpPower (juce::XmlElement& root);
-
 // Drops the "value" of every PARAM that reads as NaN or infinity, so that the parameter takes its default
 // instead of sending NaN into the audio path.
 void removeNonFiniteValues (juce::XmlElement& root);

@@ -351,6 +351,14 @@ void TarnfellProcessor::passDry (float* const* channels, int inCh, int outCh, in
     rackMeterLevel.store (0.0f, std::memory_order_relaxed);
 }
 
+void TarnfellProcessor::setCurrentPreset (const juce::String& name, const juce::String& folder, bool factory)
+{
+    const juce::ScopedLock sl (lock);
+    currentPresetName = name;
+    currentPresetFolder = folder;
+    currentPresetFactory = factory && name.isNotEmpty();
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TarnfellProcessor();

@@ -1,5 +1,5 @@
 #include "processor/IrStateElement.h"
-#include "processor/SessionState.h"
+#include "processor/ParameterMigrations.h"
 #include "tests/processor/IrTestSupport.h"
 #include "tests/processor/ProcessorFixture.h"
 
