@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +108,9 @@ TEST_P (Host, LoadsWithItsIdentityParametersAndLatency)
         const auto version = juce::StringArray::fromTokens (TARNFELL_VERSION, ".", "");
         EXPECT_TRUE (ttl.contains ("\tlv2:minorVersion " + version[1] + " ;\n")) << "minor version";
         EXPECT_TRUE (ttl.contains ("\tlv2:microVersion " + version[2] + " ;\n")) << "micro version";
+        // An empty mbox resolves to the bundle's own file, which hosts show as the maker's address.
+        EXPECT_TRUE (ttl.contains ("\t\tfoaf:name \"Quillmoor Audio\" ;\n")) << "maker";
+        EXPECT_FALSE (ttl.contains ("foaf:mbox")) << "maker's e-mail";
     }
 
     // Both wrappers add the host's bypass to the product's own parameters.
@@ -130,6 +135,45 @@ TEST_P (Host, LoadsWithItsIdentityParametersAndLatency)
     p.processBlock (buffer, midi);      // the LV2 latency port is written by a run
     EXPECT_EQ (p.getLatencySamples(), 5);
     p.releaseResources();
+}
+
+// Validators and hosts list the plug-in's one program by name; an unnamed one is an error or a blank entry.
+TEST (Vst3Host, PublishesOneProgramNamedDefault)
+{
+    auto l = load (formats()[0]);
+    ASSERT_NE (l.instance, nullptr);
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        Steinberg::Vst::IComponent* component = nullptr;
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+    } visitor;
+    l.instance->getExtensions (visitor);
+    auto* component = visitor.component;
+    ASSERT_NE (component, nullptr);
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units), Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    const auto text = [] (const Steinberg::Vst::String128& s)
+    {
+        return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (s)));
+    };
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultTrue);
+    EXPECT_EQ (list.programCount, 1);
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultTrue);
+    EXPECT_EQ (text (name), "Default");
+    units->release();
+}
+
+TEST (Lv2Host, TheBundlesPresetIsLabelledDefault)
+{
+    auto l = load (formats()[1]);
+    ASSERT_NE (l.instance, nullptr);
+    ASSERT_EQ (l.instance->getNumPrograms(), 1);
+    EXPECT_EQ (l.instance->getProgramName (0), "Default");
 }
 
 TEST_P (Host, WithThePowerOffTheOutputIsTheInputFiveSamplesLate)

@@ -1,10 +1,14 @@
-// Rewrites the scale points of the LV2 bundle's dsp.ttl into plain parameter units.
+// Mends the LV2 bundle's dsp.ttl as JUCE 7.0.5 writes it: scale points into plain parameter units, and no empty
+// e-mail for the maker.
 //
 // JUCE 7.0.5's LV2 wrapper reads and writes every parameter's patch value in plain units (0 to 5 for a six-way
 // choice) and writes lv2:minimum, lv2:maximum and lv2:default in those units too, but gives each scale point's
 // rdf:value normalised (0, 0.2, 0.4 ...). A host offering the choices by label would then send 0.4 for the third
 // choice, which the plug-in reads as the first. Each normalised value v becomes minimum + v * (maximum - minimum);
 // every other byte stays as it was. Any departure from the expected layout fails the build.
+//
+// With no maker's e-mail configured the wrapper still writes "foaf:mbox <>", which resolves to the bundle's own
+// file URI and hosts show that as the maker's address; the line is dropped.
 
 #include <cmath>
 #include <cstdlib>
@@ -60,12 +64,19 @@ int main (int argc, char** argv)
     const std::regex maximum (R"(^\tlv2:maximum (\S+)\s*;?$)");
     const std::regex scalePointStart (R"(^\tlv2:scalePoint \[$)");
     const std::regex scaleValue (R"(^(\t\trdf:value )(\S+)( ;)$)");
+    const std::string emptyMbox = "\t\tfoaf:mbox <> ;";
 
     std::vector<std::string> lines;
+    int droppedMboxes = 0;
     {
         std::istringstream split (text);
         for (std::string line; std::getline (split, line);)
-            lines.push_back (line);
+        {
+            if (line == emptyMbox)
+                ++droppedMboxes;
+            else
+                lines.push_back (line);
+        }
     }
 
     bool inParameter = false, haveMinimum = false, haveMaximum = false, inScalePoints = false;
@@ -131,6 +142,9 @@ int main (int argc, char** argv)
     write << out;
     if (! write)
         fail (path, 0, "cannot write the file");
-    std::cout << "LV2 scale points in plain units: " << rewritten << " values in " << parametersWithScalePoints << " parameters\n";
+    std::cout << "LV2 scale points in plain units: " << rewritten << " values in " << parametersWithScalePoints << " parameters";
+    if (droppedMboxes > 0)
+        std::cout << "; empty foaf:mbox dropped";
+    std::cout << "\n";
     return 0;
 }
