@@ -49,7 +49,11 @@ bool isCompleteXmlBlock (const void* data, int sizeInBytes)
 
 void TarnfellProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto xml = apvts.copyState().createXml();
+    std::unique_ptr<juce::XmlElement> xml;
+    {
+        const juce::ScopedLock sl (editorStateLock);
+        xml = apvts.copyState().createXml();
+    }
     if (xml == nullptr)
         return;
 
@@ -117,6 +121,21 @@ void TarnfellProcessor::setStateInformation (const void* data, int sizeInBytes)
     irJustLoaded.store (false);
     installIr (std::move (record), irError);
 
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    {
+        const juce::ScopedLock sl (editorStateLock);
+        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    }
     stateCounter.fetch_add (1);
+}
+
+juce::var TarnfellProcessor::getEditorProperty (const juce::Identifier& id, const juce::var& defaultValue) const
+{
+    const juce::ScopedLock sl (editorStateLock);
+    return apvts.state.getProperty (id, defaultValue);
+}
+
+void TarnfellProcessor::setEditorProperty (const juce::Identifier& id, const juce::var& value)
+{
+    const juce::ScopedLock sl (editorStateLock);
+    apvts.state.setProperty (id, value, nullptr);
 }

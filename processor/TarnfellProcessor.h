@@ -48,6 +48,12 @@ public:
 
     EngineParams makeEngineParams() const noexcept;
 
+    // The editor's own properties on the state's root ("editorPage" and the like). A host may save or restore
+    // the state on its own thread (LV2 does), so every editor access goes through these, under the lock that
+    // get/setStateInformation hold around the tree. Never taken on the audio thread.
+    juce::var getEditorProperty (const juce::Identifier& id, const juce::var& defaultValue) const;
+    void setEditorProperty (const juce::Identifier& id, const juce::var& value);
+
     // Impulse responses. loadIrFile queues a job on the worker and returns at once; installIr (message or worker
     // thread, or the host's state thread) replaces the saved record and hands its gain-scaled copy to the audio thread.
     void loadIrFile (const juce::File& file);
@@ -142,6 +148,8 @@ private:
     ConvolutionSlot convolution;
     std::unique_ptr<IrRecord> currentIr;
     juce::String lastIrError;
+
+    juce::CriticalSection editorStateLock;
 
 public:
     juce::CriticalSection lock;

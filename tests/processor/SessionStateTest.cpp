@@ -425,3 +425,61 @@ TEST (SessionState, SaveAndRestoreFromAHostThreadWhileTheEditorReads)
     EXPECT_GT (reads, 0);
     EXPECT_EQ (p.getIrInfo().name, "Green 2x12 SM57");
 }
+
+// The editor's page, amp view and browser width ride on the state's root and come back with the session.
+TEST (SessionState, TheEditorsPropertiesTravelWithTheSession)
+{
+    TarnfellProcessor p;
+    EXPECT_EQ ((int) p.getEditorProperty ("editorPage", 0), 0) << "absent gives the default";
+    EXPECT_TRUE (p.getEditorProperty ("editorAmpDown", juce::var()).isVoid());
+
+    p.setEditorProperty ("editorPage", 2);
+    p.setEditorProperty ("editorAmpDown", true);
+    p.setEditorProperty ("editorBrowserWide", true);
+    const auto block = save (p);
+
+    const auto xml = xmlOf (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("editorPage"), 2);
+
+    TarnfellProcessor fresh;
+    restore (fresh, block);
+    // A reloaded state holds them as text; they read back as the same values.
+    EXPECT_EQ ((int) fresh.getEditorProperty ("editorPage", 0), 2);
+    EXPECT_TRUE ((bool) fresh.getEditorProperty ("editorAmpDown", false));
+    EXPECT_TRUE ((bool) fresh.getEditorProperty ("editorBrowserWide", false));
+
+    // A write after a restore lands in the restored tree, so the next save carries it.
+    fresh.setEditorProperty ("editorPage", 3);
+    EXPECT_EQ (xmlOf (save (fresh))->getIntAttribute ("editorPage"), 3);
+}
+
+// The editor writes its properties on the message thread while an LV2 host saves and restores on its own.
+TEST (SessionState, EditorPropertiesRaceNoSaveOrRestore)
+{
+    TarnfellProcessor p;
+    p.setEditorProperty ("editorPage", 1);
+    const auto block = save (p);
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            restore (p, block);
+            save (p);
+        }
+        done = true;
+    });
+    int writes = 0;
+    while (! done.load())
+    {
+        p.setEditorProperty ("editorPage", writes % 4);
+        p.setEditorProperty ("editorAmpDown", (writes & 1) != 0);
+        const int page = (int) p.getEditorProperty ("editorPage", 0);
+        EXPECT_TRUE (page >= 0 && page <= 3) << page;
+        ++writes;
+    }
+    host.join();
+    EXPECT_GT (writes, 0);
+}
