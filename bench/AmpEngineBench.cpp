@@ -82,7 +82,7 @@ namespace
         for (auto _ : state)
         {
             if (changeOrder && call++ % callsPerOrderChange == 0)
-                engine->targetParams.pedalOrder = (engine->targetParams.pedalOrder + 1) % PedalChain::numOrders;
+                engine->targetParams.pedalOrder = (engine->targetParams.pedalOrder + 1) % PedalOrderChoice::count;
 
             for (int i = 0; i < callLength; ++i)
                 left[(size_t) i] = guitar[(position + (size_t) i) % guitar.size()];

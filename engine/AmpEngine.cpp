@@ -495,7 +495,7 @@ double AmpEngine::cabinetSectionSample (int channel, double x, int sampleIndex, 
 {
     auto& state = outputChannels[(size_t) channel];
 
-    if (currentParams.cab == 4)
+    if (currentParams.cab == CabChoice::torn)
         x = tornCones[(size_t) channel].processSample ((float) x);
 
     x = speakerBank.processSample (state.speaker, x, sampleIndex);
@@ -511,7 +511,7 @@ void AmpEngine::settleCabinetSection (int channel)
     state.microphone.settle();
 
     // A cone that did not run keeps its state as it was.
-    if (currentParams.cab == 4)
+    if (currentParams.cab == CabChoice::torn)
         tornCones[(size_t) channel].settle();
 }
 

@@ -4,8 +4,8 @@
 
 const CabinetBody::Row& CabinetBody::rowFor (int cab) noexcept
 {
-    const int clamped = std::clamp (cab, 0, 4);
-    return table[(size_t) (clamped == 4 ? 1 : clamped)];
+    const int clamped = std::clamp (cab, 0, CabChoice::numEngineCabinets - 1);
+    return table[(size_t) (clamped == CabChoice::torn ? CabChoice::open1x12 : clamped)];
 }
 
 void CabinetBody::design (int cab, double sampleRate) noexcept

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/Choices.h"
 
 #include <array>
 
 // The cabinets' resonances and top-end roll-off: six sections in series after the speaker bank.
 struct CabinetBody
 {
-    static constexpr int numSections = 6, numCabinets = 4;
+    static constexpr int numSections = 6, numCabinets = CabChoice::closed4x12 + 1;
 
     using Row = std::array<FilterRow, numSections>;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Choices.h"
+
 #include <cstdint>
 
 // Every audio parameter in engine units: knobs 0..10, levels in dB, choices as indices.
@@ -22,9 +24,9 @@ struct EngineParams
     bool trebleCapBypass = false;
     bool altSlope = false;
     bool toneBypass = false;
-    int32_t cab = 1;                    // 0 Direct, 1 1x12 Open, 2 2x12 Open, 3 4x12 Closed, 4 Torn
-    int32_t micType = 0;                // 0 Dynamic, 1 Condenser, 2 Ribbon
-    int32_t speaker = 0;                // 0 Green, 1 Cream, 2 Black
+    int32_t cab = CabChoice::open1x12;  // any cabinet but "IR"
+    int32_t micType = MicChoice::dynamic;
+    int32_t speaker = SpeakerChoice::green;
     double micPosition = 0.0;           // across the cone, 0..1
     double micDistance = 0.0;           // from the cone, 0..1
     double output = 0.0;                // dB
@@ -44,7 +46,7 @@ struct EngineParams
     double delayRepeats = 4.0;
     double delayMix = 3.0;
     int32_t loopOrder = 0;              // 0 reverb then delay, 1 delay then reverb
-    int32_t pedalOrder = 0;             // index into the six pedal orders
+    int32_t pedalOrder = 0;             // index into PedalOrderChoice::pedals
     bool rackOn = true;
     double rackInput = 0.0;             // dB
     double rackOutput = 0.0;            // dB

@@ -40,7 +40,7 @@ void MicRow::design (int cab, int micType, double sampleRate) noexcept
     const auto& types = table[(size_t) std::clamp (micType, 0, numTypes - 1)];
 
     for (size_t n = 0; n < (size_t) numSections; ++n)
-        coefficients[n] = cab == 0 ? BiquadCoefficients {} : designBiquad (types[n], sampleRate);
+        coefficients[n] = cab == CabChoice::direct ? BiquadCoefficients {} : designBiquad (types[n], sampleRate);
 
     activeSections = activeSectionCount (coefficients);
 }
@@ -52,7 +52,7 @@ bool DynamicSideBranch::design (int cab, int micType, double sampleRate) noexcep
 
     activeSections = activeSectionCount (coefficients);
     const bool wasOn = sideOn;
-    sideOn = cab != 0 && std::clamp (micType, 0, 2) == 0;
+    sideOn = cab != CabChoice::direct && std::clamp (micType, 0, MicChoice::count - 1) == MicChoice::dynamic;
     return sideOn && ! wasOn;
 }
 
@@ -78,12 +78,12 @@ MicModel::Design MicModel::designSections (int cab, int micType, double micPosit
     const double distance01 = std::clamp (micDistance, 0.0, 1.0);
     const double p = std::clamp (micPosition, 0.0, 1.0) * 20.0;      // cm off the centre
     const double d = distance01 * 30.0 + 5.0;                         // cm back from the cone
-    const int type = std::clamp (micType, 0, 2);
+    const int type = std::clamp (micType, 0, MicChoice::count - 1);
 
     // The dynamic's own voice already holds its first 10 cm off centre (the side branch), so that is its reference.
-    const double m = type == 0 ? std::min (p, 10.0) : 0.0;
+    const double m = type == MicChoice::dynamic ? std::min (p, 10.0) : 0.0;
 
-    if (std::clamp (cab, 0, 4) == 0 || (distance01 == 0.0 && p == m))
+    if (std::clamp (cab, 0, CabChoice::numEngineCabinets - 1) == CabChoice::direct || (distance01 == 0.0 && p == m))
         return design;
 
     const double r2 = d * d + p * p;
@@ -112,7 +112,7 @@ MicModel::Design MicModel::designSections (int cab, int micType, double micPosit
     design.sections[1] = shelfSection (prewarp (speedOfSound / ((R + 11.3) * 0.01 * h), C),
                                        prewarp (speedOfSound / ((D + 11.3) * 0.01 * h), C), C);
 
-    if (std::clamp (cab, 0, 4) != 3)
+    if (std::clamp (cab, 0, CabChoice::numEngineCabinets - 1) != CabChoice::closed4x12)
         design.sections[2] = shelfSection (prewarp (speedOfSound / (R * 0.01 + 0.45), C),
                                            prewarp (speedOfSound / (D * 0.01 + 0.45), C), C);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/Choices.h"
 
 #include <array>
 
@@ -32,7 +33,7 @@ struct FirstOrderState
 // The voice of each microphone type: three sections, designed together with the cabinet body.
 struct MicRow
 {
-    static constexpr int numSections = 3, numTypes = 3;
+    static constexpr int numSections = 3, numTypes = MicChoice::count;
 
     using Row = std::array<FilterRow, numSections>;
 

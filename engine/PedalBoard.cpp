@@ -5,7 +5,7 @@
 
 int clampPedalOrder (int pedalOrder) noexcept
 {
-    return std::clamp (pedalOrder, 0, PedalChain::numOrders - 1);
+    return std::clamp (pedalOrder, 0, PedalOrderChoice::count - 1);
 }
 
 void PedalBoard::prepare (double sampleRate)

@@ -2,15 +2,6 @@
 
 #include "engine/Numeric.h"
 
-const std::array<std::array<Pedal, 3>, PedalChain::numOrders> PedalChain::orders { {
-    { Pedal::compressor, Pedal::chorus, Pedal::fuzz },
-    { Pedal::chorus, Pedal::compressor, Pedal::fuzz },
-    { Pedal::compressor, Pedal::fuzz, Pedal::chorus },
-    { Pedal::chorus, Pedal::fuzz, Pedal::compressor },
-    { Pedal::fuzz, Pedal::compressor, Pedal::chorus },
-    { Pedal::fuzz, Pedal::chorus, Pedal::compressor },
-} };
-
 void PedalChain::prepare (double sampleRate)
 {
     compressor.prepare (sampleRate);
@@ -65,13 +56,13 @@ void PedalChain::snapRamps (bool compOn, bool chorusOn, bool fuzzOn) noexcept
 
 int PedalChain::fuzzPosition() const noexcept
 {
-    const auto& row = orders[(size_t) order];
+    const auto& row = PedalOrderChoice::pedals[(size_t) order];
     return row[0] == Pedal::fuzz ? 0 : (row[1] == Pedal::fuzz ? 1 : 2);
 }
 
 void PedalChain::processHostRate (const PedalControls& controls, int numSamples) noexcept
 {
-    const auto& row = orders[(size_t) order];
+    const auto& row = PedalOrderChoice::pedals[(size_t) order];
 
     for (int position = 0; position < fuzzPosition(); ++position)
     {
@@ -90,7 +81,7 @@ void PedalChain::processOversampled (const PedalControls& controls, int numSampl
 
     runFuzz (controls, 4 * numSamples);
 
-    const auto& row = orders[(size_t) order];
+    const auto& row = PedalOrderChoice::pedals[(size_t) order];
 
     for (int position = fuzzPosition() + 1; position < 3; ++position)
     {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/Choices.h"
 #include "engine/ChorusPedal.h"
 #include "engine/CompressorPedal.h"
 #include "engine/FuzzPedal.h"
 #include "engine/Upsampler4x.h"
 
 #include <array>
-
-enum class Pedal { compressor, chorus, fuzz };
 
 // What the pedals take from one engine call: the switches of the current parameters and the ramp steps.
 struct PedalControls
@@ -22,10 +21,8 @@ struct PedalControls
 // host rate and a pedal after it at four times, where the chain hands its output to the preamp.
 struct PedalChain
 {
-    static constexpr int numOrders = 6;
     static constexpr int maxHostSamples = 64;
     static constexpr int maxOversampledSamples = 4 * maxHostSamples;
-    static const std::array<std::array<Pedal, 3>, numOrders> orders;
 
     Compressor compressor;
     ChorusLine chorusHost, chorusOversampled;

@@ -47,7 +47,8 @@ void SpeakerBank::snapWeights (int targetChain) noexcept
 
 int SpeakerBank::targetChainFor (int cab, int speaker) noexcept
 {
-    return cab == 0 || cab == 4 ? 0 : std::clamp (speaker, 0, numChains - 1);
+    // Direct and the torn cone take the first voice, as if "Green" were chosen.
+    return cab == CabChoice::direct || cab == CabChoice::torn ? SpeakerChoice::green : std::clamp (speaker, 0, numChains - 1);
 }
 
 void SpeakerBank::ChannelState::settle() noexcept

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/Biquad.h"
+#include "engine/Choices.h"
 
 #include <array>
 
 // The three speaker voices ("Green", "Cream", "Black"), crossfaded when the speaker or the cabinet changes.
 struct SpeakerBank
 {
-    static constexpr int numChains = 3, sectionsPerChain = 4, maxCallSamples = 64;
+    static constexpr int numChains = SpeakerChoice::count, sectionsPerChain = 4, maxCallSamples = 64;
     static constexpr double rampSeconds = 0.03;
 
     using Table = std::array<std::array<FilterRow, sectionsPerChain>, numChains>;

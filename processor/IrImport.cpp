@@ -194,8 +194,8 @@ BandEnergies renderReferenceResponse (int cabIndex)
     engine->renderMode = 5;
     EngineParams params;
     params.cab = cabIndex;
-    params.micType = 0;
-    params.speaker = 0;
+    params.micType = MicChoice::dynamic;
+    params.speaker = SpeakerChoice::green;
     engine->setParameters (params);
 
     std::vector<float> response (length, 0.0f);
@@ -211,8 +211,8 @@ const LevelReference& levelReference()
     static const LevelReference reference = []
     {
         LevelReference r;
-        r.cab = renderReferenceResponse (1);
-        r.direct = renderReferenceResponse (0);
+        r.cab = renderReferenceResponse (CabChoice::open1x12);
+        r.direct = renderReferenceResponse (CabChoice::direct);
         r.weights = bandWeights;
         return r;
     }();

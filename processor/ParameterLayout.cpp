@@ -1,5 +1,8 @@
 #include "processor/TarnfellProcessor.h"
 
+#include "engine/Choices.h"
+
+#include <array>
 #include <cmath>
 
 namespace
@@ -24,6 +27,12 @@ juce::String percentValueText (float value, int)
 }
 
 const juce::StringArray switchChoices { "Off", "On" };
+
+template <size_t count>
+juce::StringArray choiceTexts (const std::array<const char*, count>& texts)
+{
+    return juce::StringArray (texts.data(), (int) count);
+}
 
 void addKnobParameter (Layout& layout, const juce::String& id, const juce::String& name, float defaultValue, int versionHint = 1)
 {
@@ -80,11 +89,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout TarnfellProcessor::createPar
     addKnobParameter (layout, "presence", "Presence", 5.0f);
     addKnobParameter (layout, "master", "Master", 4.0f);
     layout.add (makeDecibelParameter ("output", "Output", -36.0f, 12.0f));
-    layout.add (makeChoiceParameter ({ "cab", 1 }, "Cab", { "Direct", "1x12 Open", "2x12 Open", "4x12 Closed", "Torn", "IR" }, 1));
-    layout.add (makeChoiceParameter ({ "micType", 2 }, "Mic", { "Dynamic", "Condenser", "Ribbon" }, 0));
+    layout.add (makeChoiceParameter ({ "cab", 1 }, "Cab", choiceTexts (CabChoice::texts), CabChoice::open1x12));
+    layout.add (makeChoiceParameter ({ "micType", 2 }, "Mic", choiceTexts (MicChoice::texts), MicChoice::dynamic));
     layout.add (makeFractionParameter ("micPosition", "Mic Position"));
     layout.add (makeFractionParameter ("micDistance", "Mic Distance"));
-    layout.add (makeChoiceParameter ({ "speaker", 1 }, "Speaker", { "Green", "Cream", "Black" }, 0));
+    layout.add (makeChoiceParameter ({ "speaker", 1 }, "Speaker", choiceTexts (SpeakerChoice::texts), SpeakerChoice::green));
     addSwitchParameter (layout, "compOn", "Comp");
     addKnobParameter (layout, "compSustain", "Comp Sustain", 5.0f);
     addSwitchParameter (layout, "chorusOn", "Chorus");
@@ -108,9 +117,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout TarnfellProcessor::createPar
     layout.add (makeChoiceParameter ({ "rackOn", 2 }, "Rack", switchChoices, 1));
     layout.add (makeDecibelParameter ("rackInput", "Rack Input", -12.0f, 12.0f, 2));
     layout.add (makeDecibelParameter ("rackOutput", "Rack Output", -12.0f, 12.0f, 2));
-    layout.add (makeChoiceParameter ({ "pedalOrder", 2 }, "Pedal Order",
-                                     { "Plenk > Sorvo > Dravo", "Sorvo > Plenk > Dravo", "Plenk > Dravo > Sorvo",
-                                       "Sorvo > Dravo > Plenk", "Dravo > Plenk > Sorvo", "Dravo > Sorvo > Plenk" }, 0));
+    layout.add (makeChoiceParameter ({ "pedalOrder", 2 }, "Pedal Order", choiceTexts (PedalOrderChoice::texts), 0));
     layout.add (makeChoiceParameter ({ "ampPower", 2 }, "Power", switchChoices, 1));
     return layout;
 }

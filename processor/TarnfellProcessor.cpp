@@ -110,9 +110,10 @@ EngineParams TarnfellProcessor::makeEngineParams() const noexcept
     p.master = knob (master);
     p.presence = knob (presence);
     const int cabIndex = roundToEven (cab.read());
-    p.cab = cabIndex >= 0 && cabIndex <= 4 ? cabIndex : 0;     // "IR" runs the Direct section before the convolution
-    p.micType = index (micType, 2);
-    p.speaker = index (speaker, 2);
+    // "IR" runs the Direct section before the convolution.
+    p.cab = cabIndex >= 0 && cabIndex < CabChoice::numEngineCabinets ? cabIndex : CabChoice::direct;
+    p.micType = index (micType, MicChoice::count - 1);
+    p.speaker = index (speaker, SpeakerChoice::count - 1);
     p.micPosition = knob (micPosition);
     p.micDistance = knob (micDistance);
     p.output = knob (output);
@@ -132,7 +133,7 @@ EngineParams TarnfellProcessor::makeEngineParams() const noexcept
     p.delayRepeats = knob (delayRepeats);
     p.delayMix = knob (delayMix);
     p.loopOrder = isOn (loopOrder) ? 1 : 0;
-    p.pedalOrder = index (pedalOrder, 5);
+    p.pedalOrder = index (pedalOrder, PedalOrderChoice::count - 1);
     p.rackOn = isOn (rackOn);
     p.rackInput = knob (rackInput);
     p.rackOutput = knob (rackOutput);
@@ -152,7 +153,7 @@ void TarnfellProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     presetMute.prepare (sampleRate);
 
     const EngineParams p = makeEngineParams();
-    irModeActive = roundToEven (cab.read()) == 5 && convolution.holdsIr();
+    irModeActive = roundToEven (cab.read()) == CabChoice::ir && convolution.holdsIr();
     latchedCab = p.cab;
     latchedMicType = p.micType;
     convolutionNeedsReset = false;
@@ -211,11 +212,11 @@ void TarnfellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     }
 
     EngineParams p = makeEngineParams();
-    const bool wantIr = roundToEven (cab.read()) == 5 && convolution.holdsIr();
+    const bool wantIr = roundToEven (cab.read()) == CabChoice::ir && convolution.holdsIr();
 
     const bool modeChange = wantIr != irModeActive;
-    const bool cabZeroChange = ! modeChange && p.cab != latchedCab && (p.cab == 0 || latchedCab == 0);
-    const bool micChange = ! modeChange && p.micType != latchedMicType && p.cab != 0 && latchedCab != 0;
+    const bool cabZeroChange = ! modeChange && p.cab != latchedCab && (p.cab == CabChoice::direct || latchedCab == CabChoice::direct);
+    const bool micChange = ! modeChange && p.micType != latchedMicType && p.cab != CabChoice::direct && latchedCab != CabChoice::direct;
     if ((modeChange || cabZeroChange || micChange) && cabFadeStage == 0)
     {
         cabFadeCounter = cabFadeLength;

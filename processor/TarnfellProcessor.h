@@ -160,8 +160,8 @@ private:
     bool irModeActive = false;
     bool convolutionNeedsReset = false;
     int stateCounterSeen = 0;
-    int latchedCab = 1;
-    int latchedMicType = 0;
+    int latchedCab = CabChoice::open1x12;
+    int latchedMicType = MicChoice::dynamic;
     int cabFadeStage = 0;
     int cabFadeCounter = 0;
     int cabFadeLength = 240;

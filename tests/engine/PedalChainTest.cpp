@@ -194,7 +194,7 @@ TEST (PedalChain, AllPedalsOffIsTheUpsamplerAlone)
 {
     const auto input = tone (330.0, 0.4, 4000);
 
-    for (int order = 0; order < PedalChain::numOrders; ++order)
+    for (int order = 0; order < PedalOrderChoice::count; ++order)
     {
         SCOPED_TRACE (order);
         Rig rig (order, {});
@@ -221,8 +221,8 @@ TEST (PedalChain, EachOrderRunsThePedalsInTurn)
     const auto input = tone (196.0, 0.5, 9600);
     const Switches allOn { true, true, true };
 
-    ASSERT_EQ (PedalChain::numOrders, (int) std::size (choiceOrders));
-    for (int order = 0; order < PedalChain::numOrders; ++order)
+    ASSERT_EQ (PedalOrderChoice::count, (int) std::size (choiceOrders));
+    for (int order = 0; order < PedalOrderChoice::count; ++order)
     {
         SCOPED_TRACE (order);
         Rig rig (order, allOn);
@@ -248,7 +248,7 @@ TEST (PedalChain, EachOrderRunsThePedalsInTurn)
 TEST (PedalChain, SilenceStaysSilent)
 {
     const std::vector<float> silence (4800, 0.0f);
-    for (int order = 0; order < PedalChain::numOrders; ++order)
+    for (int order = 0; order < PedalOrderChoice::count; ++order)
     {
         Rig rig (order, { true, true, true });
         const auto out = rig.run (silence, 64, [&] (int start) { rig.pedalOrder = start < 2400 ? order : 5 - order; });

@@ -1,5 +1,6 @@
 // The amp page: the head on its cabinet in a wood-panelled room (one tall picture that slides), the plates fixed
 // to the window, and the microphones and cones the editor moves and swaps.
+#include "engine/Choices.h"
 #include "tools/art/ArtLayout.h"
 #include "tools/art/ArtPieces.h"
 #include "tools/art/Drawings.h"
@@ -551,13 +552,13 @@ void drawCabPlate (juce::Graphics& g, int pressedCab, int pressedSpeaker, int pr
     }
 
     const char* cabs[] = { "DIRECT", "1x12", "2x12", "4x12", "TORN", "IR" };
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < CabChoice::count; ++i)
         drawKey (g, layout().rect ("ampCab" + std::to_string (i) + "Down"), cabs[i], juce::Colours::transparentBlack, i == pressedCab);
     const std::pair<const char*, juce::Colour> speakers[] = { { "GREEN", juce::Colour (0xff3c6a3a) }, { "CREAM", juce::Colour (0xffeadbb8) }, { "BLACK", juce::Colour (0xff121110) } };
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < SpeakerChoice::count; ++i)
         drawKey (g, layout().rect ("ampSpeaker" + std::to_string (i) + "Down"), speakers[i].first, speakers[i].second, i == pressedSpeaker);
     const char* mics[] = { "DYNAMIC", "COND.", "RIBBON" };
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < MicChoice::count; ++i)
         drawKey (g, layout().rect ("ampMic" + std::to_string (i) + "Down"), mics[i], juce::Colours::transparentBlack, i == pressedMic);
 
     drawText (g, "IMPULSE RESPONSE", Face::condensedBold, 11, { 230, 672, 692, 12 }, plateInk.withAlpha (0.85f), juce::Justification::centred, 0.3f);
@@ -689,11 +690,11 @@ void addAmpPieces (Pieces& pieces)
     pieces.push_back (cutFrom ("ampInputPlate", [] (juce::Graphics& g) { drawLevelPlate (g, "ampInputPlate", "knobInput", "INPUT"); }));
     pieces.push_back (cutFrom ("ampOutputPlate", [] (juce::Graphics& g) { drawLevelPlate (g, "ampOutputPlate", "knobOutput", "OUTPUT"); }));
     pieces.push_back (cutFrom ("ampCabPlate", [] (juce::Graphics& g) { drawCabPlate (g, -1, -1, -1); }));
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < CabChoice::count; ++i)
         pieces.push_back (cutFrom ("ampCab" + std::to_string (i) + "Down", [i] (juce::Graphics& g) { drawCabPlate (g, i, -1, -1); }));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < SpeakerChoice::count; ++i)
         pieces.push_back (cutFrom ("ampSpeaker" + std::to_string (i) + "Down", [i] (juce::Graphics& g) { drawCabPlate (g, -1, i, -1); }));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < MicChoice::count; ++i)
         pieces.push_back (cutFrom ("ampMic" + std::to_string (i) + "Down", [i] (juce::Graphics& g) { drawCabPlate (g, -1, -1, i); }));
 
     pieces.push_back (cutFrom ("ampTapeHead", [] (juce::Graphics& g) { drawTapeLabel (g, "ampTapeHead", "HEAD", true); }));

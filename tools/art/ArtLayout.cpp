@@ -1,5 +1,7 @@
 #include "tools/art/ArtLayout.h"
 
+#include "engine/Choices.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -52,15 +54,15 @@ const std::vector<std::string>& micCabNames()
 
 const std::vector<std::string>& micTypeNames()
 {
-    static const std::vector<std::string> names { "Dynamic", "Condenser", "Ribbon" };
+    static const std::vector<std::string> names (MicChoice::texts.begin(), MicChoice::texts.end());
     return names;
 }
 
-const int (&pedalChain (int order))[3]
+std::array<int, 3> pedalChain (int order)
 {
-    // Signal position 0 takes the rightmost place; these are the six orders of the pedal-order choice.
-    static const int chains[6][3] = { { 0, 1, 2 }, { 1, 0, 2 }, { 0, 2, 1 }, { 1, 2, 0 }, { 2, 0, 1 }, { 2, 1, 0 } };
-    return chains[juce::jlimit (0, 5, order)];
+    // Signal position 0 takes the rightmost place.
+    const auto& pedals = PedalOrderChoice::pedals[(size_t) juce::jlimit (0, PedalOrderChoice::count - 1, order)];
+    return { (int) pedals[0], (int) pedals[1], (int) pedals[2] };
 }
 
 namespace geometry
@@ -209,7 +211,7 @@ static void addStage (Layout& l)
         l.add ("stagePowerOff" + cab, head.getX() + 192, head.getY() + 62, 40, 24);
     }
 
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n < PedalOrderChoice::count; ++n)
     {
         l.add ("stageBoardOrder" + std::to_string (n), 388, 600, 204, 48);
         for (const auto& c : { "1x12", "4x12", "Direct", "Torn" })
@@ -251,7 +253,7 @@ static void addPedals (Layout& l)
     using namespace geometry;
     l.add ("pedalsBoard", 0, 0, 1152, 768);
 
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n < PedalOrderChoice::count; ++n)
         l.add ("pedalsBoardOrder" + std::to_string (n), 346, 628, 460, 36);
 
     struct Pedal { const char* name; float x; const char* knobA; const char* knobB; };
@@ -284,7 +286,7 @@ static void addPedals (Layout& l)
     const float placeX[3] = { compX, chorusX, fuzzX };      // rightmost first
     const float homeX[3] = { compX, chorusX, fuzzX };       // Plenk, Sorvo, Dravo at order 0
 
-    for (int n = 0; n < 6; ++n)
+    for (int n = 0; n < PedalOrderChoice::count; ++n)
     {
         float dx[3] = {};
         for (int position = 0; position < 3; ++position)
@@ -351,11 +353,11 @@ static void addAmp (Layout& l)
     l.add ("knobOutput", 1034, 640, 76, 76);
     l.add ("ampCabPlate", 152, 552, 848, 210);
 
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < CabChoice::count; ++i)
         l.add ("ampCab" + std::to_string (i) + "Down", 168.0f + 64.0f * (float) i, 590, 60, 30);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < SpeakerChoice::count; ++i)
         l.add ("ampSpeaker" + std::to_string (i) + "Down", 576.0f + 64.0f * (float) i, 590, 60, 30);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < MicChoice::count; ++i)
         l.add ("ampMic" + std::to_string (i) + "Down", 792.0f + 64.0f * (float) i, 590, 60, 30);
 
     l.add ("ampTapeHead", 16, 50, 150, 34);

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ const std::vector<std::string>& micTypeNames();    // Dynamic, Condenser, Ribbon
 const std::vector<std::string>& ampStackNames();
 
 // The pedal at each place, right to left (the signal enters at the right), for every pedal order: 0 Plenk, 1 Sorvo, 2 Dravo.
-const int (&pedalChain (int order))[3];
+std::array<int, 3> pedalChain (int order);
 
 // Geometry of the drawings that the editor never reads.
 namespace geometry

@@ -1,5 +1,6 @@
 // The pedal board, seen from above, with Plenk (compressor), Sorvo (chorus) and Dravo (fuzz). Each pedal has
 // its own colour and face; the chorus has a lever in a bristle-lined slot instead of a knob.
+#include "engine/Choices.h"
 #include "tools/art/ArtLayout.h"
 #include "tools/art/ArtPieces.h"
 #include "tools/art/Drawings.h"
@@ -334,7 +335,7 @@ void drawPedal (juce::Graphics& g, int pedal, const PedalState& s)
 void addPedalsPieces (Pieces& pieces)
 {
     pieces.push_back (cutFrom ("pedalsBoard", [] (juce::Graphics& g) { drawFloorAndBoard (g, 0); }));
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n < PedalOrderChoice::count; ++n)
         pieces.push_back (cutFrom ("pedalsBoardOrder" + std::to_string (n), [n] (juce::Graphics& g) { drawFloorAndBoard (g, n); }));
 
     struct Named { const char* base; int pedal; };

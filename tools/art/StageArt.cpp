@@ -1,5 +1,6 @@
 // The stage: a warm little club stage with the rack, the amp, the pedal board and Wobbin. The plate and every
 // patch are cut from one drawing of the stage in the state the patch shows, so they meet without seams.
+#include "engine/Choices.h"
 #include "tools/art/ArtLayout.h"
 #include "tools/art/ArtPieces.h"
 #include "tools/art/Drawings.h"
@@ -493,7 +494,7 @@ void addStagePieces (Pieces& pieces)
         pieces.push_back (cutFrom ("stageDriveLampDark" + cab, [driveOff] (juce::Graphics& g) { drawStage (g, driveOff); }));
     }
 
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n < PedalOrderChoice::count; ++n)
     {
         StageState s;
         s.pedalOrder = n;
