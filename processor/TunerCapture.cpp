@@ -27,7 +27,7 @@ void TunerCapture::restartFromRest() noexcept
 
 void TunerCapture::push (const float* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (! open.load (std::memory_order_relaxed) || numChannels <= 0)
+    if (! open.load (std::memory_order_acquire) || numChannels <= 0)
         return;
 
     if (resetRequest.exchange (false))

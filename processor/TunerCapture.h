@@ -36,6 +36,7 @@ struct TunerCapture
     std::array<std::atomic<float>, ringSize> ring {};
     // Stored with release after the ring sample, loaded with acquire before the ring is read.
     std::atomic<std::uint64_t> writeCount { 0 };
+    // The editor sets resetRequest and then open, with release: a push that sees the capture open sees the reset too.
     std::atomic<bool> open { false };
     std::atomic<bool> resetRequest { false };
 
