@@ -9,7 +9,7 @@ packages=(
     juce-modules-source
     libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev python3-aubio
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra
 )
 
