@@ -130,13 +130,14 @@ public:
         float artScale;
 
         juce::Point<float> map (float x, float y) const noexcept;
-        float snapX (float x) const noexcept;
-        float snapY (float y) const noexcept;
+        // A mapped coordinate rounded to the nearest physical pixel, halves to even.
+        float snap (float pixel) const noexcept;
+        juce::Point<float> mapSnapped (float x, float y) const noexcept;
         void fillSnapped (juce::Rectangle<float> rect, juce::Colour colour) const;
         void drawNineSlice (const char* artName, float sw, float sh, float left, float top, float right, float bottom,
                             juce::Rectangle<float> rect) const;
         void fillTriangle (juce::Point<float> a, juce::Point<float> b, juce::Point<float> c, juce::Colour colour) const;
-        enum Alignment { left = 0, centred = 1, right = 2 };
+        enum Alignment { alignLeft = 0, alignCentre = 1, alignRight = 2 };
         void drawGlyphs (const juce::String& text, float x, float y, float size, juce::Colour colour, int alignment,
                          float limit) const;
     };
@@ -211,6 +212,7 @@ public:
     void openRow (int rowIndex);
     void loadPreset (int rowIndex, int presetIndex);
     void focusSlot (int kind, const juce::String& key, int presetIndex);
+    void focusSlotIndex (int index);
     int focusedSlotIndex() const;
     void moveFocus (int delta, bool horizontal);
     void focusDefault();
@@ -270,6 +272,14 @@ public:
     void announce (const juce::String& text);
     juce::StringArray announcements;
 
+    // The name line of the step sheet: the text shown and where its caret stands.
+    struct NameLine
+    {
+        juce::String text;
+        int caret = 0;
+    };
+    static NameLine fitNameLine (const juce::String& upperText, int caretIndex, float limit);
+
     void paintPanel (PaintContext&);
     void paintStepSheet (PaintContext&);
 
@@ -287,11 +297,17 @@ public:
 
 private:
     void setMessage (const juce::String& text);
+    void confirmSave();
+    void confirmNewFolder();
+    void confirmRename();
+    void confirmDelete();
+    bool loadedNameIsItsFile() const;
     void endStepQuietly();
     juce::Rectangle<float> tabArtRect() const;
     juce::Point<float> toDesign (juce::Point<float> browserPoint) const noexcept;
     void slotClicked (int index);
-    void layoutChips();
+    void layoutChips (std::array<bool, 11>& shown);
+    void setSlotTexts (Button& button, const Slot& slot) const;
     juce::String readIdentityName() const;
     juce::String readIdentityFolder() const;
     bool readIdentityFactory() const;

@@ -1,24 +1,5 @@
-#include "PresetTestSupport.h"
+#include "BrowserTestSupport.h"
 
-#include "framework/Skin.h"
-#include "presets/PresetBrowser.h"
-
-namespace
-{
-struct BrowserFixture : testing::Test
-{
-    TemporaryPresetRoot root;
-    TarnfellProcessor processor;
-    qv::Skin skin;
-    tf::PresetBrowser browser { processor, skin };
-
-    BrowserFixture()
-    {
-        browser.setBounds (0, 0, 1152, 768);
-        browser.setDesignArea ({ 0.0f, 0.0f, 1152.0f, 768.0f }, 1.0f);
-    }
-};
-} // namespace
 
 TEST_F (BrowserFixture, TheTabOpensAndClosesThePanelAndTellsTheEditor)
 {

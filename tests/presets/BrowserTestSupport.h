@@ -1,0 +1,101 @@
+#pragma once
+
+#include "PresetTestSupport.h"
+
+#include "art/TarnfellArtData.h"
+#include "framework/ArtStore.h"
+#include "framework/Skin.h"
+#include "presets/PresetBrowser.h"
+
+// A browser over the whole design at scale 1, on a temporary presets root.
+struct BrowserFixture : testing::Test
+{
+    TemporaryPresetRoot root;
+    TarnfellProcessor processor;
+    qv::Skin skin;
+    tf::PresetBrowser browser { processor, skin };
+    tf::PresetBrowser* subject = &browser;     // the browser the helpers below look at
+
+    BrowserFixture()
+    {
+        browser.setBounds (0, 0, 1152, 768);
+        browser.setDesignArea ({ 0.0f, 0.0f, 1152.0f, 768.0f }, 1.0f);
+    }
+
+    // A user preset file as another program would leave it.
+    juce::File writePreset (const juce::String& folder, const juce::String& name)
+    {
+        auto dir = folder.isEmpty() ? root.root() : root.root().getChildFile (folder);
+        dir.createDirectory();
+        auto file = dir.getChildFile (name + ".tarnfell");
+        processor.buildPresetXml()->writeTo (file);
+        return file;
+    }
+
+    void makeFolder (const juce::String& folder) { root.root().getChildFile (folder).createDirectory(); }
+
+    void fillFolder (const juce::String& folder, int count)
+    {
+        makeFolder (folder);
+        for (int i = 0; i < count; ++i)
+            writePreset (folder, "TONE " + juce::String (i).paddedLeft ('0', 3));
+    }
+
+    int rowOf (const juce::String& name) const
+    {
+        const auto& rows = subject->getRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].name == name)
+                return (int) i;
+        return -1;
+    }
+
+    int slotOf (int kind, int row, int preset = -1) const
+    {
+        const auto& slots = subject->getSlots();
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].kind == kind && slots[i].row == row && (preset < 0 || slots[i].preset == preset))
+                return (int) i;
+        return -1;
+    }
+
+    // The visible lines as "F F - F | U P×22 D": F folder, P preset, U and D scroll keys, - divider, | next column.
+    std::string slotString() const
+    {
+        std::string out;
+        int column = 0, run = 0;
+        auto flush = [&] {
+            if (run > 0)
+                out += run == 1 ? " P" : " P×" + std::to_string (run);
+            run = 0;
+        };
+        for (const auto& s : subject->getSlots())
+        {
+            if (s.column != column)
+            {
+                flush();
+                out += " |";
+                column = s.column;
+            }
+            if (s.kind == tf::PresetBrowser::Slot::presetLine)
+            {
+                ++run;
+                continue;
+            }
+            flush();
+            static const char* letters[] = { " -", " F", " P", " U", " D" };
+            out += letters[s.kind];
+        }
+        flush();
+        return out.empty() ? out : out.substr (1);
+    }
+};
+
+// The product's own art, for painting the panel as users see it.
+struct ProductArt
+{
+    qv::ArtSource source { TarnfellArtData::namedResourceList, TarnfellArtData::namedResourceListSize,
+                           TarnfellArtData::getNamedResource };
+    qv::ArtStore store { source };
+    qv::Skin skin { &store };
+};
