@@ -275,3 +275,39 @@ void PresetBrowser::announce (const juce::String& text)
 }
 
 } // namespace tf
+
+namespace tf
+{
+
+bool PresetBrowser::chosenFolderIsUser() const
+{
+    return std::any_of (rows.begin(), rows.end(), [this] (const FolderRow& r) {
+        return r.user && ! r.loose && r.name.equalsIgnoreCase (chosenFolder);
+    });
+}
+
+juce::Component* PresetBrowser::findVisibleChildByTitle (const juce::String& title) const
+{
+    for (auto* child : getChildren())
+        if (child->isVisible() && child->getTitle() == title)
+            return child;
+    return nullptr;
+}
+
+juce::String PresetBrowser::focusedSlotTitle() const
+{
+    const auto i = focusedSlotIndex();
+    return i >= 0 && i < slotButtons.size() ? slotButtons[i]->getTitle() : juce::String();
+}
+
+juce::StringArray PresetBrowser::auditAccessibleTexts() const
+{
+    juce::StringArray missing;
+    for (auto* child : getChildren())
+        if (child->isVisible() && dynamic_cast<const Button*> (child) != nullptr
+            && (child->getTitle().isEmpty() || child->getDescription().isEmpty() || child->getHelpText().isEmpty()))
+            missing.add (child->getName() + " \"" + child->getTitle() + "\"");
+    return missing;
+}
+
+} // namespace tf

@@ -99,3 +99,17 @@ struct ProductArt
     qv::ArtStore store { source };
     qv::Skin skin { &store };
 };
+
+inline juce::MouseEvent mouseAt (juce::Component& c, float x, float y)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), { x, y }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &c, &c, now, { x, y }, now, 1, false };
+}
+
+inline juce::MouseWheelDetails wheelOf (float deltaY)
+{
+    juce::MouseWheelDetails w {};
+    w.deltaY = deltaY;
+    return w;
+}
