@@ -568,6 +568,194 @@ TEST (Lv2Host, EveryChoiceLabelSelectsThatChoice)
     p.releaseResources();
 }
 
+namespace
+{
+// The VST3 wrapper's trailer behind the plug-in's own state: an int64 zero, its private data (a value tree with
+// the bypass), the int64 size of that data and the marker.
+const juce::String privateDataMarker ("JUCEPrivateData");
+
+struct Vst3State
+{
+    std::unique_ptr<juce::XmlElement> host;   // JUCE's host state: the component's and the controller's, in base 64
+    juce::MemoryBlock component;
+
+    size_t sizeFieldAt() const { return component.getSize() - (size_t) privateDataMarker.length() - 8; }
+};
+
+Vst3State saveVst3State (juce::AudioPluginInstance& p)
+{
+    Vst3State state;
+    juce::MemoryBlock data;
+    p.getStateInformation (data);
+    state.host = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    if (state.host != nullptr)
+        if (auto* component = state.host->getChildByName ("IComponent"))
+            state.component.fromBase64Encoding (component->getAllSubText());
+    return state;
+}
+
+void restoreVst3State (juce::AudioPluginInstance& p, const juce::XmlElement& host, const juce::MemoryBlock& component)
+{
+    juce::XmlElement copy (host);
+    auto* element = copy.getChildByName ("IComponent");
+    element->deleteAllTextElements();
+    element->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (copy, data);
+    p.setStateInformation (data.getData(), (int) data.getSize());
+}
+
+juce::MemoryBlock withSizeField (const juce::MemoryBlock& component, size_t at, uint64_t size)
+{
+    juce::MemoryBlock changed (component);
+    const auto littleEndian = juce::ByteOrder::swapIfBigEndian (size);
+    changed.copyFrom (&littleEndian, at, sizeof (littleEndian));
+    return changed;
+}
+
+// Alive after a restore: every parameter finite and in range, and a block of noise comes out finite.
+void expectAlive (juce::AudioPluginInstance& p)
+{
+    for (auto* parameter : p.getParameters())
+    {
+        const float v = parameter->getValue();
+        EXPECT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << parameter->getName (100) << " = " << v;
+    }
+    juce::AudioBuffer<float> buffer (bufferChannels (p), blockSize);
+    juce::MidiBuffer midi;
+    std::mt19937 generator (3);
+    std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (c, i, sample (generator));
+    p.processBlock (buffer, midi);
+    for (int c = 0; c < p.getTotalNumOutputChannels(); ++c)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+}
+
+class Vst3SavedState : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        l = load (formats()[0]);
+        ASSERT_NE (l.instance, nullptr);
+        gain = byName (*l.instance, "Gain");
+        ASSERT_NE (gain, nullptr);
+        gain->setValueNotifyingHost (savedGain);
+        saved = saveVst3State (*l.instance);
+        ASSERT_NE (saved.host, nullptr);
+
+        // The layout this test damages: the marker, the size field, the private data and the zero in front.
+        const auto& c = saved.component;
+        ASSERT_GT (c.getSize(), (size_t) privateDataMarker.length() + 16);
+        ASSERT_EQ (juce::String::fromUTF8 ((const char*) c.getData() + c.getSize() - (size_t) privateDataMarker.length(),
+                                           privateDataMarker.length()), privateDataMarker);
+        uint64_t size = 0, zero = 1;
+        std::memcpy (&size, (const char*) c.getData() + saved.sizeFieldAt(), 8);
+        privateSize = (size_t) juce::ByteOrder::swapIfBigEndian (size);
+        ASSERT_LE (privateSize + 8, saved.sizeFieldAt());
+        privateAt = saved.sizeFieldAt() - privateSize;
+        std::memcpy (&zero, (const char*) c.getData() + privateAt - 8, 8);
+        ASSERT_EQ (zero, 0u);
+    }
+
+    void TearDown() override
+    {
+        if (l.instance != nullptr)
+            l.instance->releaseResources();
+    }
+
+    Loaded l;
+    juce::AudioProcessorParameter* gain = nullptr;
+    static constexpr float savedGain = 0.8f, otherGain = 0.1f;
+    Vst3State saved;
+    size_t privateSize = 0, privateAt = 0;
+};
+} // namespace
+
+// A size that cannot fit leaves no private data: the plug-in's own parser gets the whole block and restores it.
+TEST_F (Vst3SavedState, ASizeFieldLargerThanTheStateMeansNoPrivateData)
+{
+    const auto n = (uint64_t) saved.component.getSize();
+    const auto framing = (uint64_t) privateDataMarker.length() + 16;
+    struct Case { const char* name; uint64_t size; };
+    const std::vector<Case> cases = {
+        { "the least that does not fit", n - framing + 1 },
+        { "just past the whole state", n - framing + 9 },
+        { "two to the 32", uint64_t (1) << 32 },
+        { "two to the 63", uint64_t (1) << 63 },
+        { "all ones", ~uint64_t (0) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        gain->setValueNotifyingHost (otherGain);
+        restoreVst3State (*l.instance, *saved.host, withSizeField (saved.component, saved.sizeFieldAt(), c.size));
+        expectAlive (*l.instance);
+        EXPECT_NEAR (gain->getValue(), savedGain, 1.0e-6f);
+    }
+}
+
+TEST_F (Vst3SavedState, DamagedTrailersLeaveThePluginAliveAndAValidStateStillRestoresTheBypass)
+{
+    struct Case { juce::String name; juce::MemoryBlock component; };
+    std::vector<Case> cases;
+    const auto& c = saved.component;
+    const auto n = c.getSize(), sizeAt = saved.sizeFieldAt();
+    const auto flipped = [&] (size_t at, uint8_t mask)
+    {
+        juce::MemoryBlock changed (c);
+        changed[at] = (char) (changed[at] ^ mask);
+        return changed;
+    };
+    for (int bit = 0; bit < 64; ++bit)
+        cases.push_back ({ "size bit " + juce::String (bit), flipped (sizeAt + (size_t) bit / 8, (uint8_t) (1u << (bit % 8))) });
+    for (size_t i = sizeAt + 8; i < n; ++i)
+        cases.push_back ({ "marker byte " + juce::String ((int) (i - sizeAt - 8)), flipped (i, 0x20) });
+    for (size_t i = privateAt - 8; i < privateAt; ++i)
+        cases.push_back ({ "zero byte " + juce::String ((int) (i - privateAt + 8)), flipped (i, 0xff) });
+    for (size_t i = privateAt; i < sizeAt; ++i)
+        cases.push_back ({ "private byte " + juce::String ((int) (i - privateAt)), flipped (i, 0xff) });
+    for (size_t cut = 1; cut <= n - privateAt + 8; ++cut)
+        cases.push_back ({ "cut by " + juce::String ((int) cut), juce::MemoryBlock (c.getData(), n - cut) });
+    cases.push_back ({ "the trailer alone", juce::MemoryBlock ((const char*) c.getData() + privateAt - 8, n - privateAt + 8) });
+    cases.push_back ({ "the size field and marker alone", juce::MemoryBlock ((const char*) c.getData() + sizeAt, n - sizeAt) });
+    cases.push_back ({ "the size of the whole state", withSizeField (c, sizeAt, n) });
+    cases.push_back ({ "a size eight bytes short", withSizeField (c, sizeAt, privateSize - 8) });
+    cases.push_back ({ "a size eight bytes long", withSizeField (c, sizeAt, privateSize + 8) });
+    cases.push_back ({ "a zero size", withSizeField (c, sizeAt, 0) });
+    {
+        juce::MemoryBlock doubled (c);
+        doubled.append ((const char*) c.getData() + privateAt - 8, n - privateAt + 8);
+        cases.push_back ({ "the trailer twice", doubled });
+    }
+
+    for (const auto& damaged : cases)
+    {
+        SCOPED_TRACE (damaged.name);
+        restoreVst3State (*l.instance, *saved.host, damaged.component);
+        expectAlive (*l.instance);
+    }
+
+    // The wrapper keeps the bypass in its private data; a valid state still brings it back.
+    auto* bypass = l.instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    for (const float wanted : { 1.0f, 0.0f })
+    {
+        SCOPED_TRACE (wanted);
+        bypass->setValueNotifyingHost (wanted);
+        expectAlive (*l.instance);      // the component takes the change in a block
+        const auto valid = saveVst3State (*l.instance);
+        ASSERT_NE (valid.host, nullptr);
+        bypass->setValueNotifyingHost (1.0f - wanted);
+        expectAlive (*l.instance);
+        restoreVst3State (*l.instance, *valid.host, valid.component);
+        EXPECT_EQ (bypass->getValue(), wanted);
+    }
+}
+
 TEST (Standalone, StartsOnTheDisplayAndQuitsCleanlyOnAnInterrupt)
 {
     const auto home = juce::File::createTempFile ("tarnfell-standalone-home");
