@@ -89,6 +89,11 @@ juce::AudioProcessorParameter* byName (juce::AudioProcessor& p, const juce::Stri
     return nullptr;
 }
 
+bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
 class Host : public testing::TestWithParam<Format> {};
 } // namespace
 
@@ -480,6 +485,8 @@ TEST_P (Host, PedalSwitchesAndOrderChangesAreClickFree)
 
 TEST_P (Host, TheEditorOpensAndCloses)
 {
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display; the suite runs this under xvfb-run";
     auto l = load (GetParam());
     ASSERT_NE (l.instance, nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> editor (l.instance->createEditorIfNeeded());
@@ -758,6 +765,8 @@ TEST_F (Vst3SavedState, DamagedTrailersLeaveThePluginAliveAndAValidStateStillRes
 
 TEST (Standalone, StartsOnTheDisplayAndQuitsCleanlyOnAnInterrupt)
 {
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display; the suite runs this under xvfb-run";
     const auto home = juce::File::createTempFile ("tarnfell-standalone-home");
     ASSERT_TRUE (home.createDirectory());
     const pid_t child = fork();

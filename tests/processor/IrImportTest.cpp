@@ -454,14 +454,32 @@ TEST_F (IrFiles, TheProcessorKeepsItsResponseWhenALoadFailsAndClearsTheErrorOnSu
 
 TEST_F (IrFiles, AProcessorDestroyedDuringALoadStopsTheJob)
 {
+    struct ChangeCount : juce::ChangeListener
+    {
+        int changes = 0;
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+    };
+
     const auto big = wav ("big.wav", responseBuffer (2, 3 * 384000), 384000.0);
     for (int round = 0; round < 3; ++round)
     {
+        SCOPED_TRACE (round);
+        ChangeCount count;
         auto p = std::make_unique<TarnfellProcessor>();
+        p->addChangeListener (&count);
         p->loadIrFile (big);
         p->loadIrFile (big);
         juce::Thread::sleep (round * 40);
+        // Three seconds at 384 kHz take far longer to read than no wait at all.
+        if (round == 0)
+        {
+            EXPECT_TRUE (p->getIrInfo().name.isEmpty());
+            EXPECT_FALSE (p->irJustLoaded.load());
+        }
         p.reset();
+
+        // A job that outlived its processor would install into freed memory and post a change to it.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100 + round * 40);
+        EXPECT_EQ (count.changes, 0);
     }
-    SUCCEED();
 }
