@@ -1,7 +1,10 @@
 #include "editor/TarnfellEditor.h"
 
 #include "art/TarnfellArtData.h"
+#include "editor/EditorPalette.h"
+#include "framework/ControlParameterIndex.h"
 #include "framework/Palette.h"
+#include "presets/PresetBrowser.h"
 #include "processor/TarnfellProcessor.h"
 
 namespace
@@ -15,10 +18,37 @@ const qv::ArtSource& tarnfellArt()
 
 constexpr int tarnfellDesignWidth = 1152;
 constexpr int tarnfellDesignHeight = 768;
+
+const juce::Identifier editorPageId ("editorPage");
+const juce::Identifier editorAmpDownId ("editorAmpDown");
+
+struct PageText { const char* name; const char* description; };
+const PageText pageTexts[] = {
+    { "Stage", "Shows the Stage: the wobbin playing, his pedalboard at his feet, the amp behind him and the rack in the wing. Click the amp, the pedalboard or the rack to open it." },
+    { "Pedals", "Shows the pedalboard: the Fuzz, the Chorus and the Compressor. Drag a pedal by its body to change their order." },
+    { "Amp", "Shows the amp: the head on its cabinet, and below it the speakers and the microphone." },
+    { "Rack", "Shows the rack: the Reverb and the Delay in the amp's effects loop." },
+};
+
+const char* const pageImages[] = { "stagePlate", "pedalsBoard", "ampGround", "ampHead", "rackPlate",
+                                   "tabStage", "tabPedals", "tabAmp", "tabRack" };
+
+// Framework controls hand their tooltip to screen readers as help, so the two always carry the same text.
+void setKnobHelp (qv::Knob& knob, const juce::String& text)
+{
+    knob.getSlider().setHelpText (text);
+    knob.getSlider().setTooltip (text);
+}
 } // namespace
 
 TarnfellEditor::TarnfellEditor (TarnfellProcessor& p)
-    : qv::EditorBase (p, tarnfellArt(), tarnfellDesignWidth, tarnfellDesignHeight),
+    : TarnfellEditor (p, tarnfellArt())
+{
+}
+
+TarnfellEditor::TarnfellEditor (TarnfellProcessor& p, const qv::ArtSource& artSource)
+    : qv::EditorBase (p, artSource, tarnfellDesignWidth, tarnfellDesignHeight),
+      processor (p),
       inputKnob (p.apvts, "input", "Input"),
       cleanVolumeKnob (p.apvts, "cleanVolume", "Clean Volume"),
       gainKnob (p.apvts, "gain", "Gain"),
@@ -60,48 +90,83 @@ TarnfellEditor::TarnfellEditor (TarnfellProcessor& p)
       fuzzLabel ({}, "Fuzz"),
       reverbLabel ({}, "Reverb"),
       delayLabel ({}, "Delay"),
-      loopOrderLabel ({}, "Loop order")
+      loopOrderLabel ({}, "Loop order"),
+      // The row and switch handlers run inside these constructors already, before the later members exist.
+      cabKeys (p.apvts, "cab", "Cab", [this]
+      {
+          if (! constructed)
+              return;
+          applyCabEnablement();
+          if (ampDown)
+              startAmpSlide();
+          if (artMode)
+              layoutArt();
+          repaint();
+      }),
+      speakerKeys (p.apvts, "speaker", "Speaker", [this] { if (constructed) repaint(); }),
+      micKeys (p.apvts, "micType", "Mic", [this]
+      {
+          if (! constructed)
+              return;
+          if (artMode)
+              placeMicGrip();
+          repaint();
+      }),
+      driveSwitch (p.apvts, "drive", "Drive", [this] { if (constructed) repaint(); }),
+      fuzzSwitch (p.apvts, "fuzzOn", "Fuzz", [this] { if (constructed) repaint(); }),
+      chorusSwitch (p.apvts, "chorusOn", "Chorus", [this] { if (constructed) repaint(); }),
+      compSwitch (p.apvts, "compOn", "Comp", [this] { if (constructed) repaint(); }),
+      reverbSwitch (p.apvts, "reverbOn", "Reverb", [this] { if (constructed) repaint(); }),
+      delaySwitch (p.apvts, "delayOn", "Delay", [this] { if (constructed) repaint(); }),
+      rackSwitch (p.apvts, "rackOn", "Rack", [this] { if (constructed) repaint(); }),
+      powerSwitch (p.apvts, "ampPower", "Power", [this] { if (constructed) repaint(); })
 {
-    const auto knobHelp = [] (qv::Knob& knob, const char* text) { knob.getSlider().setHelpText (text); };
-
-    knobHelp (inputKnob, "The level into the amp, before its first valve. Turn it up to hit the amp harder, as a hotter guitar would. Double-click to reset.");
-    knobHelp (cleanVolumeKnob, "The clean channel's volume. With Drive on, it is also how hard the clean channel feeds the overdrive. Double-click to reset.");
+    // Help texts, in the order of the controls.
+    setKnobHelp (inputKnob, "The level into the amp, before its first valve. Turn it up to hit the amp harder, as a hotter guitar would. Double-click to reset.");
+    setKnobHelp (cleanVolumeKnob, "The clean channel's volume. With Drive on, it is also how hard the clean channel feeds the overdrive. Double-click to reset.");
     driveGroup.setHelpText ("Drive: the overdrive's two extra valve stages, in or out. Off is the clean amp.");
-    knobHelp (gainKnob, "How hard the overdrive's stages are driven. Double-click to reset.");
-    knobHelp (driveVolumeKnob, "The overdrive's level into the power amp. Double-click to reset.");
-    knobHelp (bassKnob, "The tone stack's bass, before the overdrive. Double-click to reset.");
-    knobHelp (midKnob, "The tone stack's middle, before the overdrive. Double-click to reset.");
-    knobHelp (trebleKnob, "The tone stack's treble, before the overdrive. Double-click to reset.");
-    knobHelp (presenceKnob, "The top end the power amp's feedback lets through: more Presence, brighter and more forward. Double-click to reset.");
-    knobHelp (masterKnob, "How hard the power amp is driven. High, it compresses and breaks up, and gets louder. Double-click to reset.");
-    knobHelp (outputKnob, "The plugin's output level, after everything. Nothing in the amp holds the level for you: set it here. Double-click to reset.");
+    setKnobHelp (gainKnob, "How hard the overdrive's stages are driven. Double-click to reset.");
+    setKnobHelp (driveVolumeKnob, "The overdrive's level into the power amp. Double-click to reset.");
+    setKnobHelp (bassKnob, "The tone stack's bass, before the overdrive. Double-click to reset.");
+    setKnobHelp (midKnob, "The tone stack's middle, before the overdrive. Double-click to reset.");
+    setKnobHelp (trebleKnob, "The tone stack's treble, before the overdrive. Double-click to reset.");
+    setKnobHelp (presenceKnob, "The top end the power amp's feedback lets through: more Presence, brighter and more forward. Double-click to reset.");
+    setKnobHelp (masterKnob, "How hard the power amp is driven. High, it compresses and breaks up, and gets louder. Double-click to reset.");
+    setKnobHelp (outputKnob, "The plugin's output level, after everything. Nothing in the amp holds the level for you: set it here. Double-click to reset.");
     cabGroup.setHelpText ("The speaker cabinet: Direct for none (to use an impulse response plugin after this one), three cabinets, Torn, a 1x12 with a torn cone that rattles when it is pushed, or IR, your own impulse response (LOAD, under the cabinet buttons) in place of the cabinet, speaker and microphone. IR with nothing loaded is Direct.");
     speakerGroup.setHelpText ("The speaker inside the cabinet. Green: warm and mid-forward, with a soft top. Cream: smooth and open, with a chiming, sweeter top. Black: tight lows and a strong upper-mid bite. A change of tone, not of level. Not used with Direct, and Torn keeps its own torn cone.");
     micTypeGroup.setHelpText ("The microphone on the cabinet: a dynamic (bright on the cone's centre, darker out towards its edge), a condenser (flat and full, with an open top) or a ribbon (warm, soft top). Drag the mic on the speakers to place it. Not used with Direct.");
     fuzzOnGroup.setHelpText ("The Fuzz pedal: an old orange two-knob fuzz with a fresh battery. Off or on; it fades in and out, so switching never clicks.");
-    knobHelp (fuzzKnob, "How much fuzz: from a thick, broken-up boost to a sputtering wall. Roll the guitar's level down (or the Input) to clean it up. Double-click to reset.");
-    knobHelp (fuzzVolumeKnob, "The Fuzz's output into the amp. About 6 is the level of the guitar alone; higher pushes the amp harder. Double-click to reset.");
+    setKnobHelp (fuzzKnob, "How much fuzz: from a thick, broken-up boost to a sputtering wall. Roll the guitar's level down (or the Input) to clean it up. Double-click to reset.");
+    setKnobHelp (fuzzVolumeKnob, "The Fuzz's output into the amp. About 6 is the level of the guitar alone; higher pushes the amp harder. Double-click to reset.");
     compOnGroup.setHelpText ("The Compressor pedal: the guitar compressor from Plenk, with nothing of Plenk's delay. Off or on; it fades, so switching never clicks.");
-    knobHelp (compSustainKnob, "The Compressor's top knob, how hard it squeezes: from a gentle 4 to 1 on the loudest notes to a flat-out squash that makes every note as long as the last. It keeps your part at its own level, so turning it changes the squash, not the volume. Double-click to reset.");
+    setKnobHelp (compSustainKnob, "The Compressor's top knob, how hard it squeezes: from a gentle 4 to 1 on the loudest notes to a flat-out squash that makes every note as long as the last. It keeps your part at its own level, so turning it changes the squash, not the volume. Double-click to reset.");
     compReleaseKnob.getSlider().setDescription ("How quickly the Compressor lets go after a note.");
-    knobHelp (compReleaseKnob, "How quickly the Compressor lets go after a note. Down, it snaps back and evens the notes up; up, it holds on and the notes keep more of their shape. It keeps your part at its own level as you turn it. 5 is Plenk as it always was. Double-click to reset.");
+    setKnobHelp (compReleaseKnob, "How quickly the Compressor lets go after a note. Down, it snaps back and evens the notes up; up, it holds on and the notes keep more of their shape. It keeps your part at its own level as you turn it. 5 is Plenk as it always was. Double-click to reset.");
     chorusOnGroup.setHelpText ("The Chorus pedal: one swept delay, the old bucket-brigade kind, mixed with the dry. Off or on, without a click.");
-    knobHelp (chorusLever, "The Chorus's one control, the wobbin-head lever: to the left is a slow, wide swirl, to the right a fast, shallow warble; the sweep narrows as it speeds up. Drag it, or use the arrow keys. Double-click to reset.");
+    setKnobHelp (chorusLever, "The Chorus's one control, the wobbin-head lever: to the left is a slow, wide swirl, to the right a fast, shallow warble; the sweep narrows as it speeds up. Drag it, or use the arrow keys. Double-click to reset.");
     reverbOnGroup.setHelpText ("The Reverb, in the amp's effects loop, after the preamp and before the power amp: a plate, in stereo. Off stops feeding it; what is ringing rings out.");
-    knobHelp (reverbDecayKnob, "How long it rings: from a short room to about five seconds. Double-click to reset.");
-    knobHelp (reverbMixKnob, "How loud the reverb is beside the amp. Double-click to reset.");
+    setKnobHelp (reverbDecayKnob, "How long it rings: from a short room to about five seconds. Double-click to reset.");
+    setKnobHelp (reverbMixKnob, "How loud the reverb is beside the amp. Double-click to reset.");
     delayOnGroup.setHelpText ("The Delay, in the amp's effects loop: each repeat on the other side, each a little darker. Off stops feeding it; the repeats ring out.");
-    knobHelp (delayTimeKnob, "The time between repeats, 60 ms to a second. Moving it bends the pitch of what is repeating, as a tape delay does. Double-click to reset.");
-    knobHelp (delayRepeatsKnob, "How many repeats: from one to a long trail. Double-click to reset.");
-    knobHelp (delayMixKnob, "How loud the repeats are beside the amp. Double-click to reset.");
-    knobHelp (rackInputKnob, "The level into the rack, 12 dB either way: both units hear it, the amp's own sound does not. Double-click to reset.");
-    knobHelp (rackOutputKnob, "The level of everything the rack sends back to the amp, 12 dB either way. The meter reads it. Double-click to reset.");
+    setKnobHelp (delayTimeKnob, "The time between repeats, 60 ms to a second. Moving it bends the pitch of what is repeating, as a tape delay does. Double-click to reset.");
+    setKnobHelp (delayRepeatsKnob, "How many repeats: from one to a long trail. Double-click to reset.");
+    setKnobHelp (delayMixKnob, "How loud the repeats are beside the amp. Double-click to reset.");
+    setKnobHelp (rackInputKnob, "The level into the rack, 12 dB either way: both units hear it, the amp's own sound does not. Double-click to reset.");
+    setKnobHelp (rackOutputKnob, "The level of everything the rack sends back to the amp, 12 dB either way. The meter reads it. Double-click to reset.");
+    rackSwitch.setHelpText ("The whole rack, the Reverb and the Delay together: off stops anything new going in, and what is ringing rings out. The units' own switches stay as they are.");
     loopOrderGroup.setHelpText ("The order of the two pedals in the loop: the Reverb into the Delay (the repeats carry the reverb), or the Delay into the Reverb (the reverb smears the repeats). Swaps without a click.");
 
+    // Art mode needs every page's main image; the first one missing ends the check.
+    artMode = true;
+    for (const char* name : pageImages)
+        if (artMode)
+            artMode = getSkin().findImage (name) != nullptr;
+
     for (auto* knob : { &inputKnob, &cleanVolumeKnob, &gainKnob, &driveVolumeKnob, &bassKnob, &midKnob, &trebleKnob,
-                        &presenceKnob, &masterKnob, &outputKnob, &compSustainKnob, &compReleaseKnob, &chorusLever,
-                        &fuzzKnob, &fuzzVolumeKnob, &reverbDecayKnob, &reverbMixKnob, &delayTimeKnob,
-                        &delayRepeatsKnob, &delayMixKnob, &rackInputKnob, &rackOutputKnob })
+                        &presenceKnob, &masterKnob, &outputKnob, &compSustainKnob, &compReleaseKnob,
+                        static_cast<qv::Knob*> (&chorusLever), &fuzzKnob, &fuzzVolumeKnob, &reverbDecayKnob,
+                        &reverbMixKnob, &delayTimeKnob, &delayRepeatsKnob, &delayMixKnob, &rackInputKnob, &rackOutputKnob })
         addChildComponent (*knob);
 
     for (auto* group : { &driveGroup, &cabGroup, &speakerGroup, &micTypeGroup, &compOnGroup, &chorusOnGroup,
@@ -117,20 +182,360 @@ TarnfellEditor::TarnfellEditor (TarnfellProcessor& p)
         addChildComponent (*caption);
     }
 
-    // The two switch rows that stand between knobs run upright.
+    // The two switch rows that stand between knobs in the plain grid run upright.
     driveGroup.setVertical (true);
     loopOrderGroup.setVertical (true);
 
-    for (auto* child : getChildren())
-        child->setVisible (true);
+    irStrip = std::make_unique<IrStrip> (*this);
+    addChildComponent (*irStrip);
+
+    irInfo = processor.getIrInfo();
+    lastIrError = irInfo.error;
+
+    const auto repaintEditor = [this] { repaint(); };
+    const auto& art = getSkin().description;
+
+    if (artMode)
+    {
+        for (auto* knob : { &cleanVolumeKnob, &gainKnob, &driveVolumeKnob, &bassKnob, &midKnob, &trebleKnob,
+                            &presenceKnob, &masterKnob })
+        {
+            knob->setArt (&getSkin(), "ampKnob");
+            knob->setLabelVisible (false);
+        }
+        for (auto* knob : { &inputKnob, &outputKnob })
+        {
+            knob->setArt (&getSkin(), "ampKnobBand");
+            knob->setLabelVisible (false);
+        }
+
+        const auto giveArt = [this] (qv::Knob& knob, const char* name, bool valueWindow)
+        {
+            knob.setArt (&getSkin(), name);
+            knob.setLabelVisible (false);
+            if (! valueWindow)
+                knob.setValueWindowEnabled (false);
+        };
+
+        if (art.hasRect ("pedalsFuzzFuzz"))
+        {
+            giveArt (fuzzKnob, "pedalsKnobFuzz", false);
+            giveArt (fuzzVolumeKnob, "pedalsKnobFuzzVolume", false);
+            giveArt (compSustainKnob, "pedalsKnobSustain", false);
+            giveArt (compReleaseKnob, "pedalsKnobRelease", false);
+        }
+
+        if (art.hasRect ("pedalsChorusLeverPivot"))
+        {
+            giveArt (chorusLever, "pedalsChorusLever", false);
+            chorusLever.getSlider().setLookAndFeel (&blankLook);
+            chorusLever.getSlider().setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+            chorusLever.hitTestFunction = [this] (juce::Point<float> point) { return leverHitTest (point); };
+
+            if (auto* speed = processor.apvts.getParameter ("chorusSpeed"))
+                chorusSpeedAttachment = std::make_unique<juce::ParameterAttachment> (*speed, [this] (float)
+                {
+                    if (! constructed || page != 1)
+                        return;
+                    repaint();
+                    startSwing();
+                }, processor.apvts.undoManager);
+        }
+
+        const auto onMicMoved = [this] (float)
+        {
+            if (constructed && (page == 0 || page == 2))
+            {
+                placeMicGrip();
+                repaint();
+            }
+        };
+        if (auto* position = processor.apvts.getParameter ("micPosition"))
+            micPositionAttachment = std::make_unique<juce::ParameterAttachment> (*position, onMicMoved, processor.apvts.undoManager);
+        if (auto* distance = processor.apvts.getParameter ("micDistance"))
+            micDistanceAttachment = std::make_unique<juce::ParameterAttachment> (*distance, onMicMoved, processor.apvts.undoManager);
+
+        micGrip.setDescription ("The microphone on the speaker. Left and Right move it across the cone; Up and Down move it back from the grille and in again");
+        micGrip.setHelpText ("Drag the mic left and right to move it across the speaker, from the centre of the cone out over its edge: brighter at the centre, darker towards the edge. Drag it up to move it back from the grille, down to bring it in: fuller and less close. One drag does both at once. The arrow keys do the same.");
+        micGrip.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        micGrip.setWantsKeyboardFocus (true);
+        micGrip.onGrab = [this] { micDragState = 0; };
+        micGrip.onDrop = [this] { endMicDrag(); };
+        micGrip.onDrag = [this] (juce::Point<float> offset) { dragMic (offset); };
+        micGrip.onStateChange = repaintEditor;
+        micGrip.onKey = [this] (const juce::KeyPress& key) { return micKey (key); };
+        micGrip.onHitTest = [this] (juce::Point<float> point) { return micHitTest (point); };
+        addChildComponent (micGrip);
+        micGrip.toBack();
+
+        if (art.hasRect ("rackReverbDecay"))
+        {
+            giveArt (reverbDecayKnob, "rackKnobReverbDecay", true);
+            giveArt (reverbMixKnob, "rackKnobReverbMix", true);
+            giveArt (delayTimeKnob, "rackKnobDelayTime", true);
+            giveArt (delayRepeatsKnob, "rackKnobDelayRepeats", true);
+            giveArt (delayMixKnob, "rackKnobDelayMix", true);
+        }
+        if (art.hasRect ("rackPowerOn"))
+        {
+            giveArt (rackInputKnob, "rackKnobInput", true);
+            giveArt (rackOutputKnob, "rackKnobOutput", true);
+        }
+
+        loopOrderLabel.setColour (juce::Label::textColourId, qv::Palette::text);
+
+        // Key texts.
+        const std::pair<KeyRow*, qv::ButtonGroup*> rows[] = { { &cabKeys, &cabGroup }, { &speakerKeys, &speakerGroup },
+                                                              { &micKeys, &micTypeGroup } };
+        for (const auto& [row, group] : rows)
+            for (auto* key : row->keys)
+                key->setHelpText (group->getHelpText());
+
+        const std::pair<KeySwitch*, qv::ButtonGroup*> switches[] = {
+            { &driveSwitch, &driveGroup }, { &fuzzSwitch, &fuzzOnGroup }, { &chorusSwitch, &chorusOnGroup },
+            { &compSwitch, &compOnGroup }, { &reverbSwitch, &reverbOnGroup }, { &delaySwitch, &delayOnGroup } };
+        for (const auto& [key, group] : switches)
+            key->setHelpText (group->getHelpText());
+
+        powerSwitch.setDescription ("The amp's power switch. Off, the guitar goes straight through, untouched and in time");
+        powerSwitch.setHelpText ("The amp's power: off bypasses everything, the pedals, amp, speaker and rack, and the input comes through untouched and in time.");
+
+        for (auto* row : { &cabKeys, &speakerKeys, &micKeys })
+            for (auto* key : row->keys)
+            {
+                key->onStateChange = repaintEditor;
+                addChildComponent (*key);
+            }
+        for (auto* key : { &driveSwitch, &fuzzSwitch, &chorusSwitch, &compSwitch, &reverbSwitch, &delaySwitch,
+                           &rackSwitch, &powerSwitch })
+        {
+            key->onStateChange = repaintEditor;
+            addChildComponent (*key);
+        }
+
+        // The page tabs.
+        for (int i = 0; i < 4; ++i)
+        {
+            auto* tab = pageKeys.add (new Key (pageTexts[i].name));
+            tab->setDescription ("Page: " + juce::String (pageTexts[i].name) + ", " + juce::String (i + 1) + " of 4");
+            tab->setHelpText (juce::String (pageTexts[i].description) + " Escape returns to the Stage.");
+            tab->setClickingTogglesState (true);
+            tab->setRadioGroupId (19952, juce::dontSendNotification);
+            tab->onClick = [this, i] { setPage (i); };
+            tab->onKey = [this, i] (const juce::KeyPress& key)
+            {
+                int next = -1;
+                if (key.isKeyCode (juce::KeyPress::rightKey))
+                    next = (i + 1) % 4;
+                else if (key.isKeyCode (juce::KeyPress::leftKey))
+                    next = (i + 3) % 4;
+                if (next < 0)
+                    return false;
+                setPage (next);
+                if (pageKeys[next]->isShowing())
+                    pageKeys[next]->grabKeyboardFocus();
+                return true;
+            };
+            addAndMakeVisible (*tab);
+        }
+
+        speakersKey.onClick = [this] { setAmpDown (! ampDown, true); };
+        ampKey.onClick = [this] { setPage (2); };
+        rackKey.onClick = [this] { setPage (3); };
+        pedalboardKey.onClick = [this] { setPage (1); };
+        ampKey.setHelpText ("Opens the Amp page: the head, its cabinet, the speaker and the microphone.");
+        rackKey.setHelpText ("Opens the Rack page: the Reverb and the Delay in the rack in the wing.");
+        pedalboardKey.setHelpText ("Opens the Pedals page: the Fuzz, the Chorus and the Compressor on the pedalboard at the wobbin's feet.");
+        for (auto* key : { &ampKey, &rackKey, &pedalboardKey })
+            key->onStateChange = repaintEditor;
+        for (auto* key : { &speakersKey, &ampKey, &rackKey, &pedalboardKey })
+            addChildComponent (*key);
+
+        auto* loopOrder = processor.apvts.getParameter ("loopOrder");
+        if (loopOrder != nullptr)
+        {
+            loopOrderAttachment = std::make_unique<juce::ParameterAttachment> (*loopOrder, [this] (float v)
+            {
+                loopOrderIndex = juce::roundToInt (v);
+                if (constructed)
+                {
+                    layoutArt();
+                    repaint();
+                }
+            }, processor.apvts.undoManager);
+            loopOrderAttachment->sendInitialUpdate();
+        }
+
+        const juce::String loopHelp = loopOrderGroup.getHelpText();
+        const char* const unitNames[] = { "Reverb", "Delay" };
+        UnitGrip* const units[] = { &reverbUnitGrip, &delayUnitGrip };
+        for (int u = 0; u < 2; ++u)
+        {
+            auto& grip = *units[u];
+            const juce::String name = unitNames[u], other = unitNames[1 - u];
+            grip.setDescription ("Rack unit: the " + name + ". Enter or Space swaps it with the " + other + "; Up and Down move it");
+            grip.setHelpText ("Drag the " + name + " unit by its body onto the " + other
+                              + "'s slot to swap the order of the two in the loop, or press Enter or Space. " + loopHelp);
+            grip.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+            qv::setControlParameterIndex (grip, loopOrder);
+            grip.onGrab = [this, u] { startRackDrag (u); };
+            grip.onDrag = [this] (juce::Point<float> offset) { dragRackUnit (offset); };
+            grip.onDrop = [this] { dropRackUnit(); };
+            grip.onStateChange = repaintEditor;
+            grip.onKey = [this, u] (const juce::KeyPress& key) { return rackUnitKey (u, key); };
+            addChildComponent (grip);
+            grip.toBack();
+        }
+
+        auto* pedalOrder = processor.apvts.getParameter ("pedalOrder");
+        if (pedalOrder != nullptr)
+        {
+            pedalOrderAttachment = std::make_unique<juce::ParameterAttachment> (*pedalOrder, [this] (float v)
+            {
+                pedalOrderIndex = juce::jlimit (0, 5, juce::roundToInt (v));
+                updatePedalTitles();
+                if (constructed)
+                {
+                    layoutArt();
+                    repaint();
+                }
+            }, processor.apvts.undoManager);
+            pedalOrderAttachment->sendInitialUpdate();
+        }
+
+        UnitGrip* const pedals[] = { &plenkGrip, &sorvoGrip, &dravoGrip };
+        for (int pedal = 0; pedal < 3; ++pedal)
+        {
+            auto& grip = *pedals[pedal];
+            qv::setControlParameterIndex (grip, pedalOrder);
+            grip.setHelpText (juce::String ("Drag the pedal by its body onto another to swap the two, or press Left or Right. ")
+                              + "The guitar comes in at the right of the board and runs through the pedals to the left. "
+                              + "The order changes the sound and it changes without a click. The Stage's board follows it.");
+            grip.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+            grip.onGrab = [this, pedal]
+            {
+                draggedPedal = pedal;
+                pedalDragX = 0.0f;
+                layoutArt();
+                repaint();
+            };
+            grip.onDrag = [this] (juce::Point<float> offset) { dragPedal (offset.x / getDesignScale()); };
+            grip.onDrop = [this] { endPedalDrag(); };
+            grip.onStateChange = repaintEditor;
+            grip.onKey = [this, pedal] (const juce::KeyPress& key)
+            {
+                if (key.isKeyCode (juce::KeyPress::leftKey))
+                    return swapPedals (pedal, 1);
+                if (key.isKeyCode (juce::KeyPress::rightKey))
+                    return swapPedals (pedal, -1);
+                return false;
+            };
+            addChildComponent (grip);
+            grip.toBack();
+        }
+
+        // The page and the amp view come back as they were left; a stored page outside the four is clamped.
+        page = juce::jlimit (0, 3, (int) processor.getEditorProperty (editorPageId, 0));
+        ampDown = (bool) processor.getEditorProperty (editorAmpDownId, false);
+        if (ampDown)
+            slideOffset = slideFrom = slideTo = slideTarget();
+
+        setWantsKeyboardFocus (true);
+    }
+    else
+    {
+        for (auto* child : getChildren())
+            if (dynamic_cast<Key*> (child) == nullptr)
+                child->setVisible (true);
+    }
+
+    slideAnimator.callback = [this] { slideTick(); };
+    stageAnimator.callback = [this] { wobbinTick(); };
+    meterAnimator.callback = [this] { rackMeterTick(); };
+
+    if (artMode && getSkin().findImage ("presetsTab") != nullptr)
+    {
+        browser = std::make_unique<tf::PresetBrowser> (processor, getSkin());
+        browser->widePreference = (bool) processor.getEditorProperty ("editorBrowserWide", false) ? 1 : 0;
+        browser->onOpen = [this] { browserOpened(); };
+        browser->onWideChanged = [this] (bool wide) { browserWidthChanged (wide); };
+        browser->onClose = [this] { browserClosed(); };
+        addAndMakeVisible (*browser);
+    }
+
+    tunerOverlay = std::make_unique<TunerOverlay> (*this);
+    addChildComponent (*tunerOverlay);
+
+    tunerIcon = std::make_unique<TunerIcon>();
+    tunerIcon->editor = this;
+    tunerIcon->setTitle ("Tuner");
+    tunerIcon->setDescription ("Tuner: a chromatic guitar tuner, opens over this page");
+    tunerIcon->setHelpText ("Opens a big chromatic guitar tuner over this page. It shows the note you play and how many cents flat or sharp it is. Click it again, press Escape, or click outside the tuner to close.");
+    tunerIcon->setClickingTogglesState (false);
+    tunerIcon->setToggleable (true);
+    tunerIcon->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    tunerIcon->setMouseClickGrabsKeyboardFocus (false);
+    tunerIcon->setWantsKeyboardFocus (true);
+    tunerIcon->onClick = [this]
+    {
+        if (tunerOverlay == nullptr || ! tunerOverlay->isVisible())
+            openTuner();
+        else
+            closeTuner();
+    };
+    addAndMakeVisible (*tunerIcon);
+
+    tunerAnimator.callback = [this] { tunerTick(); };
+    leverAnimator.callback = [this] { swingTick(); };
+
+    initBrush();
+
+    irStrip->loadKey.setDescription ("Load an impulse response. Now: " + (irInfo.name.isNotEmpty() ? irInfo.name : juce::String ("none")));
+
+    irWatch.callback = [this] { irWatchFired(); };
+    processor.addChangeListener (&irWatch);
+    irMessageAnimator.callback = [this] { irMessageTick(); };
+
+    constructed = true;
+
+    applyCabEnablement();
+    updateStageTimers();
+    wobbinTick();
 
     setInitialSize();
 }
 
+TarnfellEditor::~TarnfellEditor()
+{
+    if (micDragState > 0)
+    {
+        for (auto* attachment : { micPositionAttachment.get(), micDistanceAttachment.get() })
+            if (attachment != nullptr)
+                attachment->endGesture();
+        micDragState = -1;
+    }
+
+    tunerAnimator.stopTimer();
+    leverAnimator.stopTimer();
+    processor.tuner.open.store (false);
+    stageAnimator.stopTimer();
+    slideAnimator.stopTimer();
+    processor.removeChangeListener (&irWatch);
+    irMessageAnimator.stopTimer();
+    fileChooser.reset();
+    chorusSpeedAttachment.reset();
+    chorusLever.getSlider().setLookAndFeel (nullptr);
+}
+
 void TarnfellEditor::paint (juce::Graphics& g)
 {
-    qv::EditorBase::paint (g);
+    if (artMode)
+    {
+        paintArt (g);
+        return;
+    }
 
+    qv::EditorBase::paint (g);
     g.setColour (qv::Palette::outline.withAlpha (0.5f));
 
     for (const auto& r : plainOutlines)
@@ -139,103 +544,110 @@ void TarnfellEditor::paint (juce::Graphics& g)
                                     (float) juce::jmax (r.getHeight() - 1, 0), 6.0f, 1.0f);
 }
 
-void TarnfellEditor::layoutContent (juce::Rectangle<int> contentArea)
+void TarnfellEditor::resized()
 {
-    layoutPlain (contentArea);
-}
+    qv::EditorBase::resized();
 
-void TarnfellEditor::layoutPlain (juce::Rectangle<int> area)
-{
-    auto top = area.removeFromTop (juce::roundToInt (area.getHeight() * 0.36));
-    const int W = juce::jmax (0, top.getWidth());
-    const int u = juce::roundToInt (W / 6.0);
+    if (artMode)
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                if (dynamic_cast<Key*> (child) == nullptr && button->getName() == JucePlugin_Manufacturer)
+                    button->setBounds (pixelRect (getSkin().description.getRect ("logo", {})));
 
-    const auto comp = top.removeFromLeft (u);
-    const auto chorus = top.removeFromLeft (u);
-    const auto fuzz = top.removeFromLeft (u);
-    const auto loop = top.removeFromLeft (juce::roundToInt (0.65 * W / 6.0));
-    const auto reverb = top.removeFromLeft (u);
-    const auto delay = top.removeFromLeft (juce::roundToInt (1.35 * W / 6.0));
-
-    plainOutlines = { comp.reduced (6), chorus.reduced (6), fuzz.reduced (6), reverb.reduced (6), delay.reduced (6) };
-    layoutPlainGroup (plainOutlines[0], compLabel, compOnGroup, { &compSustainKnob, &compReleaseKnob });
-    layoutPlainGroup (plainOutlines[1], chorusLabel, chorusOnGroup, { &chorusLever });
-    layoutPlainGroup (plainOutlines[2], fuzzLabel, fuzzOnGroup, { &fuzzKnob, &fuzzVolumeKnob });
-    layoutPlainGroup (plainOutlines[3], reverbLabel, reverbOnGroup, { &reverbDecayKnob, &reverbMixKnob });
-    layoutPlainGroup (plainOutlines[4], delayLabel, delayOnGroup, { &delayTimeKnob, &delayRepeatsKnob, &delayMixKnob });
-
-    const int loopY = loop.getY() + (juce::jmax (0, loop.getHeight()) - 100) / 2;
-    loopOrderLabel.setBounds (loop.getX() + 4, loopY, juce::jmax (0, loop.getWidth() - 8), 22);
-    loopOrderGroup.setBounds (loop.getX() + 4, loopY + 22, juce::jmax (0, loop.getWidth() - 8), 78);
-
-    // The rack's own level knobs have no place of their own in the grid: they take the loop column's ends.
-    const int loopWidth = juce::jmax (0, loop.getWidth() - 8);
-    rackInputKnob.setBounds (loop.getX() + 4, loop.getY(), loopWidth, juce::jmax (0, loopY - loop.getY()));
-    rackOutputKnob.setBounds (loop.getX() + 4, loopY + 100, loopWidth, juce::jmax (0, loop.getBottom() - loopY - 100));
-
-    // The amp row: ten equal slots, the drive switch between the clean and the drive knobs.
-    auto ampRow = area.removeFromTop (juce::roundToInt (0.55 * area.getHeight()));
-    const int rowHeight = ampRow.getHeight();
-    const int Q = ampRow.getWidth() / 10;
-
-    for (auto* knob : { &inputKnob, &cleanVolumeKnob, static_cast<qv::Knob*> (nullptr), &gainKnob, &driveVolumeKnob,
-                        &bassKnob, &midKnob, &trebleKnob, &presenceKnob, &masterKnob })
+    if (browser != nullptr)
     {
-        const auto slot = ampRow.removeFromLeft (Q);
-
-        if (knob != nullptr)
-        {
-            knob->setBounds (slot.getX() + 2, slot.getY() + 2, juce::jmax (0, slot.getWidth() - 4), juce::jmax (0, rowHeight - 4));
-            continue;
-        }
-
-        const int driveY = slot.getY() + (rowHeight - 80) / 2;
-        driveLabel.setBounds (slot.getX() + 4, driveY, slot.getWidth() - 8, 22);
-        driveGroup.setBounds (slot.getX() + 4, driveY + 22, slot.getWidth() - 8, 58);
+        browser->setBounds (getLocalBounds());
+        browser->setDesignArea (getDesignArea().toFloat(), getDesignScale());
     }
 
-    // The cabinet row: the cab, speaker and microphone choices, and the output knob at the end.
-    const int x = area.getX(), y = area.getY(), width = area.getWidth();
-    const int innerHeight = juce::jmax (0, area.getHeight() - 8);
-    const int labelHeight = juce::jmin (innerHeight, 22);
-    const int rowRest = innerHeight - labelHeight;
-
-    const int outputWidth = juce::jmin (width, Q);
-    outputKnob.setBounds (x + width - outputWidth + 2, y + 6, juce::jmax (0, outputWidth - 4), juce::jmax (0, innerHeight - 4));
-
-    auto columns = area.withWidth (width - outputWidth);
-    const int R = columns.getWidth();
-    const auto cabColumn = columns.removeFromLeft (juce::jmin (R, juce::roundToInt (0.46 * R)));
-    const auto speakerColumn = columns.removeFromLeft (juce::roundToInt (0.27 * R));
-    const auto micColumn = columns;
-
-    const auto columnWidth = [] (juce::Rectangle<int> c) { return juce::jmax (0, c.getWidth() - 16); };
-    const auto captionIn = [&] (juce::Label& caption, juce::Rectangle<int> c)
+    if (tunerIcon != nullptr)
     {
-        caption.setBounds (c.getX() + 8, y + 4, columnWidth (c), labelHeight);
-    };
-
-    captionIn (cabLabel, cabColumn);
-    captionIn (speakerLabel, speakerColumn);
-    captionIn (micLabel, micColumn);
-
-    // The cab column keeps the foot of its space for the impulse-response strip, in that strip's proportions.
-    const int stripHeight = juce::jmin (rowRest, juce::roundToInt (columnWidth (cabColumn) * 50.0 / 692.0));
-    cabGroup.setBounds (cabColumn.getX() + 8, y + 4 + labelHeight + (rowRest - stripHeight - 34) / 2, columnWidth (cabColumn), 34);
-    speakerGroup.setBounds (speakerColumn.getX() + 8, y + 4 + labelHeight + (rowRest - 34) / 2, columnWidth (speakerColumn), 34);
-    micTypeGroup.setBounds (micColumn.getX() + 8, y + 4 + labelHeight + (rowRest - 34) / 2, columnWidth (micColumn), 34);
+        auto r = getSkin().description.getRect ("tunerIcon", {});
+        if (! (r.getWidth() > 0.0f && r.getHeight() > 0.0f))
+            r = { 0.0f, 718.0f, 44.0f, 44.0f };
+        tunerIcon->setBounds (pixelRect (r));
+        tunerOverlay->setBounds (getLocalBounds());
+    }
 }
 
-void TarnfellEditor::layoutPlainGroup (juce::Rectangle<int> r, juce::Label& label, qv::ButtonGroup& group,
-                                       std::initializer_list<qv::Knob*> knobs)
+bool TarnfellEditor::keyPressed (const juce::KeyPress& key)
 {
-    auto inner = r.reduced (4);
-    label.setBounds (inner.removeFromTop (juce::jmin (inner.getHeight(), 20)));
-    group.setBounds (inner.removeFromTop (juce::jmin (inner.getHeight(), 26)).reduced (8, 0));
-    inner.removeFromTop (juce::jmin (inner.getHeight(), 2));
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        if (tunerOverlay != nullptr && tunerOverlay->isVisible())
+        {
+            closeTuner();
+            return true;
+        }
+        if (browser != nullptr && browser->isOpen)
+            return browser->escapePressed();
+        if (artMode && page != 0)
+        {
+            setPage (0);
+            return true;
+        }
+    }
+    return juce::Component::keyPressed (key);
+}
 
-    const int columnWidth = inner.getWidth() / juce::jmax (1, (int) knobs.size());
+void TarnfellEditor::visibilityChanged()
+{
+    qv::EditorBase::visibilityChanged();
 
-    for (auto* knob : knobs)
-        knob->setBounds (inner.removeFromLeft (columnWidth));
+    // A hidden editor costs nothing: its animations wait until it shows again.
+    if (isVisible())
+    {
+        updateStageTimers();
+        return;
+    }
+    stageAnimator.stopTimer();
+    meterAnimator.stopTimer();
+    leverAnimator.stopTimer();
+}
+
+void TarnfellEditor::setPage (int newPage)
+{
+    page = juce::jlimit (0, 3, newPage);
+    processor.setEditorProperty (editorPageId, page);
+
+    if (brushState.ready)
+    {
+        leverAnimator.stopTimer();
+        brushState.angle = leverAngle();
+        brushState.velocity = 0.0f;
+        brushState.lastTarget = -1000000.0f;
+    }
+
+    if (artMode)
+    {
+        layoutArt();
+        repaint();
+    }
+
+    updateStageTimers();
+}
+
+float TarnfellEditor::normalisedValue (const juce::String& parameterId) const
+{
+    if (auto* parameter = processor.apvts.getParameter (parameterId))
+        return juce::jlimit (0.0f, 1.0f, parameter->getValue());
+    return 0.0f;
+}
+
+void TarnfellEditor::browserOpened()
+{
+    closeTuner();
+}
+
+void TarnfellEditor::browserWidthChanged (bool wide)
+{
+    processor.setEditorProperty ("editorBrowserWide", wide);
+}
+
+void TarnfellEditor::browserClosed()
+{
+    setWantsKeyboardFocus (true);
+    if (isShowing())
+        grabKeyboardFocus();
+    repaint();
 }

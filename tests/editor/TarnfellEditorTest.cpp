@@ -1,6 +1,5 @@
-#include "editor/TarnfellEditor.h"
 #include "framework/Palette.h"
-#include "processor/TarnfellProcessor.h"
+#include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +11,13 @@ namespace
 {
 using Rect = juce::Rectangle<int>;
 
-template <typename Type>
-std::vector<Type*> childrenOfType (juce::Component& parent)
-{
-    std::vector<Type*> found;
-    for (auto* child : parent.getChildren())
-        if (auto* c = dynamic_cast<Type*> (child))
-            found.push_back (c);
-    return found;
-}
+using editortest::childrenOfType;
 
+// The plain grid: the product's art without one of its page images.
 struct EditorFixture : testing::Test
 {
     TarnfellProcessor processor;
-    std::unique_ptr<TarnfellEditor> editor { static_cast<TarnfellEditor*> (processor.createEditor()) };
+    std::unique_ptr<TarnfellEditor> editor { editortest::plainEditor (processor) };
 
     std::vector<qv::Knob*> knobs()           { return childrenOfType<qv::Knob> (*editor); }
     std::vector<qv::ButtonGroup*> groups()   { return childrenOfType<qv::ButtonGroup> (*editor); }
@@ -85,8 +77,10 @@ const CaptionCase captionCases[] = {
 };
 } // namespace
 
-TEST_F (EditorFixture, FindsTheProductsArtAndOpensAtTheDesignsProportions)
+TEST (Editor, FindsTheProductsArtAndOpensAtTheDesignsProportions)
 {
+    TarnfellProcessor processor;
+    const auto editor = editortest::artEditor (processor);
     ASSERT_NE (editor, nullptr);
     const auto& skin = editor->getSkin();
 

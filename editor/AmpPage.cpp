@@ -1,0 +1,210 @@
+#include "editor/TarnfellEditor.h"
+
+#include "processor/TarnfellProcessor.h"
+
+namespace
+{
+bool nonEmpty (juce::Rectangle<float> r) noexcept     { return r.getWidth() > 0.0f && r.getHeight() > 0.0f; }
+} // namespace
+
+float TarnfellEditor::slideTarget() const
+{
+    return ampDown ? getSkin().description.getRect ("ampSlide" + cabArtName(), {}).getY() : 0.0f;
+}
+
+void TarnfellEditor::setAmpDown (bool down, bool animate)
+{
+    ampDown = down;
+    processor.setEditorProperty ("editorAmpDown", ampDown);
+
+    if (! artMode)
+        return;
+
+    if (animate)
+    {
+        startAmpSlide();
+        return;
+    }
+
+    slideAnimator.stopTimer();
+    sliding = false;
+    slideOffset = slideFrom = slideTo = slideTarget();
+    layoutArt();
+    repaint();
+}
+
+void TarnfellEditor::startAmpSlide()
+{
+    slideFrom = slideOffset;
+    slideTo = slideTarget();
+
+    if (page != 2 || std::abs (slideTo - slideFrom) < 0.5f)
+    {
+        slideAnimator.stopTimer();
+        slideOffset = slideTo;
+        sliding = false;
+    }
+    else
+    {
+        sliding = true;
+        slideStartMs = animationNow() * 1000.0;
+        slideAnimator.startTimerHz (60);
+    }
+
+    layoutArt();
+    repaint();
+}
+
+void TarnfellEditor::slideTick()
+{
+    if (! sliding)
+    {
+        slideAnimator.stopTimer();
+        return;
+    }
+
+    const double t = juce::jlimit (0.0, 1.0, (animationNow() * 1000.0 - slideStartMs) / 250.0);
+    slideOffset = slideFrom + (slideTo - slideFrom) * (float) ((3.0 - 2.0 * t) * t * t);
+
+    if (t >= 1.0)
+    {
+        slideOffset = slideTo;
+        sliding = false;
+        slideAnimator.stopTimer();
+    }
+
+    layoutArt();
+    repaint();
+}
+
+juce::String TarnfellEditor::micArtName (const juce::String& prefix, const juce::String& cab) const
+{
+    const auto suffix = prefix == "stage" ? cab : juce::String();
+    const auto& art = getSkin().description;
+
+    switch (micKeys.selected)
+    {
+        case 1:
+            if (getSkin().findImage (prefix + "MicCondenser" + suffix) != nullptr && nonEmpty (art.getRect (prefix + "MicCondenser" + cab, {})))
+                return prefix + "MicCondenser" + suffix;
+            break;
+        case 2:
+            return prefix + "MicRibbon" + suffix;
+        default:
+            break;
+    }
+    return prefix + "MicDynamic" + suffix;
+}
+
+juce::Rectangle<float> TarnfellEditor::micRect (const juce::String& prefix, const juce::String& cab) const
+{
+    const auto& art = getSkin().description;
+    const auto name = micArtName (prefix, cab);
+    const auto cap = art.getRect (prefix + "MicCap" + cab, {});
+    const auto edge = art.getRect (prefix + "MicEdge" + cab, {});
+
+    auto base = cap;
+    float anchor = 0.4f;
+    if (name.contains ("Ribbon"))
+    {
+        base = art.getRect (prefix + "MicRibbon" + cab, {});
+        anchor = 0.5f;
+    }
+    else if (name.contains ("Condenser"))
+    {
+        base = art.getRect (prefix + "MicCondenser" + cab, {});
+        anchor = 0.625f;
+    }
+
+    const float p = normalisedValue ("micPosition");
+    const float x = base.getX() + (edge.getX() - cap.getX()) * 2.0f * p;
+    const float y = base.getY() + (edge.getY() - cap.getY()) * 2.0f * p;
+    const float w = base.getWidth(), h = base.getHeight();
+
+    if (prefix != "amp" || h == 0.0f)
+        return { x, y, w, h };
+
+    // The microphone grows upward from its bottom edge as it moves back from the grille.
+    const float f = normalisedValue ("micDistance") * 120.0f / h + 1.0f;
+    return { x + anchor * w * (1.0f - f), y + h - h * f, w * f, h * f };
+}
+
+void TarnfellEditor::placeMicGrip()
+{
+    const auto cab = cabArtName();
+    if (artMode && page == 2 && ampDown && ! sliding && cab != "Direct" && cabKeys.selected != 5)
+    {
+        auto r = micRect ("amp", cab);
+        r.setY (r.getY() - slideOffset);
+        micGrip.setVisible (true);
+        micGrip.setBounds (pixelRect (r).getIntersection (getLocalBounds()));
+        const float p = normalisedValue ("micPosition"), d = normalisedValue ("micDistance");
+        micGrip.setTitle ("Microphone, " + juce::String (juce::roundToInt (p * 20.0f)) + " cm off the centre, "
+                          + juce::String (juce::roundToInt (d * 30.0f)) + " cm back");
+        return;
+    }
+
+    micGrip.setVisible (false);
+    if (micDragState > 0)
+        for (auto* attachment : { micPositionAttachment.get(), micDistanceAttachment.get() })
+            if (attachment != nullptr)
+                attachment->endGesture();
+    micDragState = -1;
+}
+
+// The drag itself belongs to the amp page's microphone work; the grip is held and released cleanly meanwhile.
+void TarnfellEditor::dragMic (juce::Point<float>) {}
+
+bool TarnfellEditor::micHitTest (juce::Point<float>) const
+{
+    return true;
+}
+
+void TarnfellEditor::endMicDrag()
+{
+    if (micDragState > 0)
+        for (auto* attachment : { micPositionAttachment.get(), micDistanceAttachment.get() })
+            if (attachment != nullptr)
+                attachment->endGesture();
+    micDragState = -1;
+}
+
+bool TarnfellEditor::micKey (const juce::KeyPress& key)
+{
+    const auto step = [this] (juce::ParameterAttachment* attachment, const char* id, float delta)
+    {
+        if (attachment != nullptr)
+            if (auto* parameter = processor.apvts.getParameter (id))
+                attachment->setValueAsCompleteGesture (parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalisedValue (id) + delta)));
+        return true;
+    };
+
+    if (key.isKeyCode (juce::KeyPress::leftKey))   return step (micPositionAttachment.get(), "micPosition", -0.02f);
+    if (key.isKeyCode (juce::KeyPress::rightKey))  return step (micPositionAttachment.get(), "micPosition", 0.02f);
+    if (key.isKeyCode (juce::KeyPress::upKey))     return step (micDistanceAttachment.get(), "micDistance", 0.02f);
+    if (key.isKeyCode (juce::KeyPress::downKey))   return step (micDistanceAttachment.get(), "micDistance", -0.02f);
+    return false;
+}
+
+void TarnfellEditor::applyCabEnablement()
+{
+    const bool isIr = cabKeys.selected == 5;
+    const juce::String suffix (", not used with an IR");
+
+    for (auto* row : { &speakerKeys, &micKeys })
+        for (auto* key : row->keys)
+        {
+            key->setEnabled (! isIr);
+            key->setMouseCursor (isIr ? juce::MouseCursor::NormalCursor : juce::MouseCursor::PointingHandCursor);
+            auto text = key->getDescription();
+            if (text.contains (suffix))
+                text = text.upToFirstOccurrenceOf (suffix, false, false);
+            key->setDescription (isIr ? text + suffix : text);
+        }
+
+    speakerGroup.setEnabled (! isIr);
+    micTypeGroup.setEnabled (! isIr);
+}
+
+// The greyed redraw of the disabled keys belongs to the amp page's own painting; until then they are drawn as they are.
+void TarnfellEditor::drawDisabledKeys (juce::Graphics&, const juce::String&, int) const {}

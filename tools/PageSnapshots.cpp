@@ -1,0 +1,64 @@
+// Writes a PNG of each page of the real editor at scale 1 and 2, for looking at what the pages draw.
+// Usage: tarnfell_page_snapshots <output folder>
+
+#include "editor/TarnfellEditor.h"
+#include "processor/TarnfellProcessor.h"
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: tarnfell_page_snapshots <output folder>\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    TarnfellProcessor processor;
+    std::unique_ptr<TarnfellEditor> editor (static_cast<TarnfellEditor*> (processor.createEditor()));
+    editor->setSize (1152, 768);
+
+    const char* const names[] = { "stage", "pedals", "amp", "rack" };
+    const auto write = [&folder] (const juce::Image& image, const juce::String& name)
+    {
+        const auto file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return false;
+        }
+        return true;
+    };
+
+    for (int page = 0; page < 4; ++page)
+    {
+        editor->setPage (page);
+        for (const float scale : { 1.0f, 2.0f })
+            if (! write (editor->createComponentSnapshot (editor->getLocalBounds(), true, scale),
+                         juce::String (names[page]) + "@" + juce::String ((int) scale) + "x"))
+                return 1;
+    }
+
+    // The amp's lower view as well: the speakers, the microphone and the keys' plate.
+    editor->setPage (2);
+    editor->setAmpDown (true, false);
+    if (! write (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "amp-speakers@1x"))
+        return 1;
+
+    processor.setEditorProperty ("editorPage", 0);
+    processor.setEditorProperty ("editorAmpDown", false);
+    editor.reset();
+    std::cout << "pages written to " << folder.getFullPathName() << "\n";
+    return 0;
+}
