@@ -97,7 +97,8 @@ TEST (AmpEngineCabinet, EveryCabinetSpeakerAndMicrophoneMatchesTheTables)
 
 TEST (AmpEngineCabinet, SpotValuesOfTheWholeCabinet)
 {
-    // Computed from the tables outside this code, 48 kHz, microphone at the centre, touching.
+    // Computed from the tables outside this code (tests/reference/cabinet_response.py), 48 kHz, microphone at the
+    // centre, touching.
     struct Case { int cab, speaker, micType; double dB[10]; };
     const Case cases[] = {
         { 1, 0, 0, { -8.80, 0.68, -0.18, -0.05, 0.37, 2.60, 2.22, -1.41, -12.80, -30.65 } },

@@ -95,7 +95,8 @@ TEST (MicModel, TransparentWhereverTheMicrophoneStandsAtItsReference)
 
 TEST (MicModel, DesignsMatchTheReferenceResponses)
 {
-    // Evaluated from the placement formulas outside this code, at 48 kHz, dB including the gain.
+    // Evaluated from the placement formulas outside this code (tests/reference/mic_placement.py), at 48 kHz, dB
+    // including the gain.
     struct Case { int micType; double position, distance; int cab; double gain; double dB[5]; const char* what; };
     const Case cases[] = {
         { 1, 0.0, 1.0, 1, 1.04730, { -11.912, -4.938, 0.303, 0.398, 0.401 }, "Condenser at the centre, 35 cm back" },

@@ -241,7 +241,8 @@ TEST (PlateReverb, MatchesAnIndependentPortSampleForSample)
 TEST (PlateReverb, DecayTimeFollowsTheDecayKnob)
 {
     // RT60 of the paper's tank with these lengths, gains and damping, computed independently of
-    // this code at 29761 Hz (0.99 s, 1.87 s, 5.80 s); nearly the same at 48 kHz.
+    // this code at 29761 Hz (0.99 s, 1.87 s, 5.80 s); nearly the same at 48 kHz. The simulation in
+    // tests/reference/plate_rt60.py gives 0.94 s, 1.88 s and 6.02 s.
     struct Case { double decay, rt60; };
     const Case cases[] = { { 0.25, 0.99 }, { 0.54, 1.87 }, { 0.83, 5.80 } };
 

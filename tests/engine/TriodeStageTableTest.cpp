@@ -67,7 +67,7 @@ namespace
 
     std::vector<StageFigures> stageFigures()
     {
-        // Solved independently of this code (scipy brentq on the same model and stage equations).
+        // Solved independently of this code from the same model and stage equations: tests/reference/triode_stages.py.
         return {
             { "V1", tables().v1, 100e3, 1.5e3, 1.080952e-3, 1.6214, 222.283, 107.725, -139.047, -68.81, 1.477e-4 },
             { "V2", tables().v2, 100e3, 1.5e3, 1.080952e-3, 1.6214, 223.122, 106.886, -125.827, -68.73, 4.66e-5 },

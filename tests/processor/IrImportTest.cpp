@@ -284,8 +284,9 @@ TEST (IrImport, TheReferenceIsTheBuiltInCabinetAgainstAPlainDirectSection)
     for (const double energy : reference.direct)
         EXPECT_NEAR (energy, 1.0, 1.0e-12);
 
-    // The 1x12's whole-cabinet response, computed from its tables outside this code, is -0.05 dB at 500 Hz, +0.37 dB
-    // at 1 kHz and +2.60 dB at 2 kHz; a band spans only a tenth of a decade there, so its energy stays that close.
+    // The 1x12's whole-cabinet response, computed from its tables outside this code (tests/reference/
+    // cabinet_response.py), is -0.05 dB at 500 Hz, +0.37 dB at 1 kHz and +2.60 dB at 2 kHz; a band spans only a
+    // tenth of a decade there, so its energy stays that close.
     struct Case { int band; double expectDb; };
     for (const auto& c : { Case { 10, -0.05 }, Case { 13, 0.37 }, Case { 16, 2.60 } })
     {
