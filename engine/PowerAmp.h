@@ -48,18 +48,28 @@ struct PowerAmp
         if (! std::isfinite (x))
             x = 0.0;
 
+        // The loop's speed is the length of the path from one sample's output to the next one's drive, so
+        // the work that does not wait on that output is kept off it: the sag's reciprocal waits only on the
+        // envelope, the input's share of the drive on nothing.
         const double sag = 1.0 - s.envelope * sagDepth;
-        const double u = ((x * masterGain - s.feedback * feedbackAmount) * powerDrive) / sag;
+        const double inverseSag = 1.0 / sag;
+        const double u = (x * (masterGain * powerDrive) - s.feedback * (feedbackAmount * powerDrive)) * inverseSag;
         const double y = tables->power.processAdaa (s.stage, u) * sag;
 
         const double level = std::min (std::abs (y), 1.0);
         s.envelope = s.envelope + (level - s.envelope) * (level > s.envelope ? attack : release);
 
+        // High-pass, low-pass and presence low-pass are linear in y: the feedback is one product and one sum
+        // away from it, the rest computed from the states the sample started with.
+        const double toLowPass = 1.0 - lowPassPole, toPresence = 1.0 - presencePole;
+        const double held = toPresence * (toLowPass * highPassPole * (s.highPassOut - s.highPassIn) + lowPassPole * s.lowPass)
+                          + presencePole * s.feedback;
+        s.feedback = toPresence * toLowPass * highPassPole * y + held;
+
         const double h = (y + s.highPassOut - s.highPassIn) * highPassPole;
         s.highPassIn = y;
         s.highPassOut = h;
         s.lowPass = h + (s.lowPass - h) * lowPassPole;
-        s.feedback = s.lowPass + (s.feedback - s.lowPass) * presencePole;
         return s.lowPass;
     }
 

@@ -127,8 +127,9 @@ private:
         grid = pot + (grid - pot) * gridPole;
 
         // V4's grid current charges the coupling capacitor, shifting the grid down while it conducts.
+        // Products by constants rather than quotients: this is the gain pot's own feedback loop.
         const double gridAmps = v4.gridCurrentAt (grid);
-        coupling = coupling + (gridAmps * gain + (v3 - coupling) / gainPotOhms) * period / couplingFarads;
+        coupling = coupling + (gridAmps * gain + (v3 - coupling) * (1.0 / gainPotOhms)) * (period * (1.0 / couplingFarads));
         return grid;
     }
 
