@@ -10,6 +10,7 @@
 namespace
 {
     constexpr double pi = twoPi / 2.0;
+    constexpr double ln10 = 2.30258509299404568402;
     constexpr double floorPower = 1.0e-20;
     constexpr double floorAmplitude = 1.0e-10;
     constexpr double stateFloor = 1.0e-30;
@@ -324,7 +325,7 @@ void Compressor::analyse (double v, double levelDb) noexcept
 
         if (measuring)
         {
-            const double p = kSum * std::pow (10.0, -r / 10.0);
+            const double p = kSum * std::exp (r * (-ln10 / 10.0));
             row.loudness += (p - row.loudness) * a;
             row.loudnessSlow += (row.loudness - row.loudnessSlow) * b;
         }
@@ -352,7 +353,7 @@ double Compressor::process (double v) noexcept
 {
     detect (v);
     hasRun = true;
-    return decibelsToGain (makeUp() - reductionDb + takeGlide());
+    return std::exp ((makeUp() - reductionDb + takeGlide()) * (ln10 / 20.0));
 }
 
 void Compressor::measure (const float* samples, int numSamples) noexcept

@@ -91,7 +91,7 @@ void Preamp::processCleanBlock (const double* input, int numSamples) noexcept
     double* clean = cleanBlock.data();
     double* drive = driveBlock.data();
     auto v1 = v1State, v2 = v2State;
-    auto tone = toneState;
+    auto tone = ToneStack::toLanes (toneState);
     double inputState = inputLowPass, out = cleanHighPassOut, in = cleanHighPassIn, driveIn = driveInputLowPass;
     const double pole = inputPole, coupling = couplingPole, divider = driveDivider, drivePole = driveInputPole;
 
@@ -105,7 +105,7 @@ void Preamp::processCleanBlock (const double* input, int numSamples) noexcept
 
     v1State = v1;
     v2State = v2;
-    toneState = tone;
+    toneState = ToneStack::fromLanes (tone);
     inputLowPass = inputState;
     cleanHighPassOut = out;
     cleanHighPassIn = in;

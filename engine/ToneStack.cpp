@@ -150,3 +150,25 @@ ToneStackCoefficients discretiseToneStack (const ToneStackCircuit& circuit, doub
     k.D = sourceSiemens * at (C::outputNode, C::inputNode);
     return k;
 }
+
+void ToneStack::prepare (double oversampledRate) noexcept
+{
+    coefficients = discretiseToneStack (circuit, oversampledRate);
+    const auto& k = coefficients;
+    constexpr std::size_t n = ToneStackCoefficients::n;
+
+    for (std::size_t row = 0; row < n; ++row)
+    {
+        auto& pair = rowPairs[row / 2];
+
+        for (std::size_t j = 0; j < n; ++j)
+            pair[j][row % 2] = k.twoG[row] * k.A[row][j] - (j == row ? 1.0 : 0.0);
+
+        pair[n][row % 2] = k.twoG[row] * k.B[row];
+    }
+
+    for (std::size_t j = 0; j < n; ++j)
+        rowPairs[3][j] = DoublePair { k.C[j], 0.0 };
+
+    rowPairs[3][n] = DoublePair { k.D, 0.0 };
+}

@@ -60,12 +60,25 @@ inline ToneStackCoefficients designToneStack (const EngineParams& controls, doub
     return discretiseToneStack (makeToneStackCircuit (controls), sampleRate);
 }
 
+// Two doubles side by side (SSE2 on any x86-64, NEON on arm64): the run computes two rows of its update at once.
+using DoublePair = double __attribute__ ((vector_size (16)));
+
 struct ToneStack
 {
     using State = std::array<double, ToneStackCircuit::numCapacitors>;     // the capacitors' history currents
 
+    // The state as the run holds it, two currents to a pair.
+    struct Lanes
+    {
+        DoublePair s01, s23, s45;
+    };
+
     ToneStackCircuit circuit;                                               // the parts for the knobs' setting
     ToneStackCoefficients coefficients;                                     // at the running rate
+
+    // The update folded into one matrix over the six currents and the input: pairs of rows 0..5 give the
+    // next currents (2 g u - s), row 6 the output, each row as one product per column.
+    std::array<std::array<DoublePair, ToneStackCircuit::numCapacitors + 1>, 4> rowPairs {};
 
     ToneStack()     { design (EngineParams(), 192000.0); }
 
@@ -76,7 +89,7 @@ struct ToneStack
         prepare (oversampledRate);
     }
 
-    void prepare (double oversampledRate) noexcept     { coefficients = discretiseToneStack (circuit, oversampledRate); }
+    void prepare (double oversampledRate) noexcept;
 
     // A capacitor that is no longer fitted would flip its leftover current every sample, for ever.
     void clearUnfitted (State& s) const noexcept
@@ -86,27 +99,33 @@ struct ToneStack
                 s[k] = 0.0;
     }
 
-    double process (State& s, double x) const noexcept
-    {
-        const auto& k = coefficients;
-        const double y = k.C[0] * s[0] + k.C[1] * s[1] + k.C[2] * s[2] + k.C[3] * s[3] + k.C[4] * s[4] + k.C[5] * s[5] + k.D * x;
+    static Lanes toLanes (const State& s) noexcept      { return { DoublePair { s[0], s[1] }, DoublePair { s[2], s[3] }, DoublePair { s[4], s[5] } }; }
+    static State fromLanes (const Lanes& l) noexcept    { return { l.s01[0], l.s01[1], l.s23[0], l.s23[1], l.s45[0], l.s45[1] }; }
 
-        const auto next = [&k, &s, x] (std::size_t i)
+    double process (Lanes& s, double x) const noexcept
+    {
+        const DoublePair c0 = { s.s01[0], s.s01[0] }, c1 = { s.s01[1], s.s01[1] };
+        const DoublePair c2 = { s.s23[0], s.s23[0] }, c3 = { s.s23[1], s.s23[1] };
+        const DoublePair c4 = { s.s45[0], s.s45[0] }, c5 = { s.s45[1], s.s45[1] };
+        const DoublePair in = { x, x };
+
+        // Summed as a tree: the next sample waits on three additions rather than seven.
+        const auto rows = [&] (std::size_t p)
         {
-            const auto& a = k.A[i];
-            const double u = a[0] * s[0] + a[1] * s[1] + a[2] * s[2] + a[3] * s[3] + a[4] * s[4] + a[5] * s[5] + k.B[i] * x;
-            return k.twoG[i] * u - s[i];
+            const auto& m = rowPairs[p];
+            return ((m[0] * c0 + m[1] * c1) + (m[2] * c2 + m[3] * c3)) + ((m[4] * c4 + m[5] * c5) + m[6] * in);
         };
 
-        // Six named results rather than a loop into a scratch array: the state then stays in registers,
-        // where an array copy would be stored and loaded back every sample.
-        const double s0 = next (0), s1 = next (1), s2 = next (2), s3 = next (3), s4 = next (4), s5 = next (5);
-        s[0] = s0;
-        s[1] = s1;
-        s[2] = s2;
-        s[3] = s3;
-        s[4] = s4;
-        s[5] = s5;
+        const DoublePair out = rows (3);
+        s = { rows (0), rows (1), rows (2) };
+        return out[0];
+    }
+
+    double process (State& s, double x) const noexcept
+    {
+        auto lanes = toLanes (s);
+        const double y = process (lanes, x);
+        s = fromLanes (lanes);
         return y;
     }
 };
