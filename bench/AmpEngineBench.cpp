@@ -63,7 +63,7 @@ namespace
         _MM_SET_DENORMALS_ZERO_MODE (_MM_DENORMALS_ZERO_ON);
 
         auto engine = std::make_unique<AmpEngine>();
-        engine->targetParams = params;
+        engine->setTargetParams (params);
         engine->prepare (hostRate);
         engine->setParameters (params);
 
@@ -82,7 +82,11 @@ namespace
         for (auto _ : state)
         {
             if (changeOrder && call++ % callsPerOrderChange == 0)
-                engine->targetParams.pedalOrder = (engine->targetParams.pedalOrder + 1) % PedalOrderChoice::count;
+            {
+                auto next = engine->getTargetParams();
+                next.pedalOrder = (next.pedalOrder + 1) % PedalOrderChoice::count;
+                engine->setTargetParams (next);
+            }
 
             for (int i = 0; i < callLength; ++i)
                 left[(size_t) i] = guitar[(position + (size_t) i) % guitar.size()];

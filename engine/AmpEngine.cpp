@@ -37,7 +37,7 @@ namespace
 AmpEngine::AmpEngine()
 {
     smoothingCoefficients.fill (constructionSmoothing);
-    dcBlockerPole = std::exp (-twoPi * 8.0 / sampleRate);
+    dcBlocker.prepare (sampleRate);
     currentParams = designedParams = targetParams;
 }
 
@@ -60,7 +60,7 @@ void AmpEngine::prepare (double newSampleRate)
 
     smoothingCoefficients[0] = smoothingCoefficients[maxCallSamples];
 
-    dcBlockerPole = std::exp (-twoPi * 8.0 / sampleRate);
+    dcBlocker.prepare (sampleRate);
     needlePosition = 0.0;
 
     prepareValveStages();
@@ -127,45 +127,26 @@ void AmpEngine::updateParameters (int numSamples)
 {
     const double coefficient = smoothingCoefficients[(size_t) std::clamp (numSamples, 0, maxCallSamples)];
 
+    // Every field takes its target at once but the smoothed knobs, which glide from where they stand. The delay
+    // glides its time itself, the switches are ramped by their stages and the rack gains by their ramps.
+    EngineParams next = targetParams;
+
     for (auto field : smoothedFields)
     {
-        const double target = targetParams.*field;
-        double& current = currentParams.*field;
+        const double target = next.*field, current = currentParams.*field;
         const double distance = target - current;
-        current = std::abs (distance) < landingDistance ? target : current + distance * coefficient;
+        next.*field = std::abs (distance) < landingDistance ? target : current + distance * coefficient;
     }
 
-    // The delay glides its time itself; switches are ramped by their stages.
-    currentParams.delayTime = targetParams.delayTime;
-    currentParams.compOn = targetParams.compOn;
-    currentParams.chorusOn = targetParams.chorusOn;
-    currentParams.fuzzOn = targetParams.fuzzOn;
-    currentParams.reverbOn = targetParams.reverbOn;
-    currentParams.delayOn = targetParams.delayOn;
-    currentParams.loopOrder = targetParams.loopOrder;
-    currentParams.rackOn = targetParams.rackOn;
+    const bool rackInputMoved = next.rackInput != currentParams.rackInput;
+    const bool rackOutputMoved = next.rackOutput != currentParams.rackOutput;
+    currentParams = next;
 
-    if (targetParams.rackInput != currentParams.rackInput)
-    {
-        currentParams.rackInput = targetParams.rackInput;
+    if (rackInputMoved)
         rack.rampInputTo (currentParams.rackInput);
-    }
 
-    if (targetParams.rackOutput != currentParams.rackOutput)
-    {
-        currentParams.rackOutput = targetParams.rackOutput;
+    if (rackOutputMoved)
         rack.rampOutputTo (currentParams.rackOutput);
-    }
-
-    currentParams.drive = targetParams.drive;
-    currentParams.cab = targetParams.cab;
-    currentParams.micType = targetParams.micType;
-    currentParams.speaker = targetParams.speaker;
-    currentParams.volumeBrightCap = targetParams.volumeBrightCap;
-    currentParams.toneShunt = targetParams.toneShunt;
-    currentParams.trebleCapBypass = targetParams.trebleCapBypass;
-    currentParams.altSlope = targetParams.altSlope;
-    currentParams.toneBypass = targetParams.toneBypass;
 
     if (toneStackKnobMoved (currentParams.treble, designedParams.treble)
         || toneStackKnobMoved (currentParams.mid, designedParams.mid)
@@ -228,7 +209,7 @@ void AmpEngine::processPiece (float* const* channels, int numInputChannels, int 
 
     stepSpeakerWeights (speakerTargetChain (currentParams), numSamples);
 
-    if (renderMode == cabinetOnlyRender)
+    if (renderMode == RenderMode::cabinetOnly)
     {
         const int numChannels = std::min ({ numInputChannels, numOutputChannels, 2 });
         renderCabinetOnly (channels, numChannels, startSample, numSamples);
@@ -376,9 +357,7 @@ void AmpEngine::finishOutputChannel (int channel, int numSamples)
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = cabinetSectionSample (channel, out[(size_t) i], i, numSamples);
-        state.dcLastOut = flushedDenormal (dcBlockerPole * (state.dcLastOut + x - state.dcLastIn));
-        state.dcLastIn = x;
-        out[(size_t) i] = (float) (state.dcLastOut * laws.outputGain);
+        out[(size_t) i] = (float) (dcBlocker.processSample (state.dcBlocker, x) * laws.outputGain);
     }
 
     settleCabinetSection (channel);

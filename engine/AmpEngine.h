@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CabinetBody.h"
+#include "engine/DcBlocker.h"
 #include "engine/Downsampler4x.h"
 #include "engine/DryLatencyLine.h"
 #include "engine/EngineLaws.h"
@@ -26,7 +27,7 @@ struct OutputChannelState
     SpeakerBank::ChannelState speaker;  // the cabinet section's sections, against the shared coefficients
     CabinetBody::ChannelState body;
     Microphone::ChannelState microphone;
-    double dcLastIn = 0.0, dcLastOut = 0.0;
+    DcBlocker::ChannelState dcBlocker;
 };
 
 // The whole signal path of one plug-in instance. One thread at a time; no locks, and no
@@ -49,16 +50,31 @@ public:
     // In place, from startSample of each channel buffer. Longer calls are cut into pieces of 64.
     void process (float* const* channels, int numInputChannels, int numOutputChannels, int startSample, int numSamples);
 
-    EngineParams targetParams;          // written by the processor before every call
-    bool stateLoaded = false;           // set by the processor after a restore or preset; cleared here
-    double needlePosition = 0.0;        // the rack meter needle, read by the processor
-    int renderMode = 0;                 // 0 normal, 5 cabinet only
-    DryLatencyLine dryLine;             // the processor's bypass path; the engine only clears it
+    // The whole signal path, or the cabinet section alone (the impulse-response import's reference render).
+    enum class RenderMode { full, cabinetOnly };
+    void setRenderMode (RenderMode mode) noexcept               { renderMode = mode; }
+
+    // The block the next calls glide toward; the processor hands a new one before every call.
+    void setTargetParams (const EngineParams& params) noexcept  { targetParams = params; }
+    const EngineParams& getTargetParams() const noexcept        { return targetParams; }
+
+    // After a restored state or an applied preset: the next call jumps where it would otherwise glide.
+    void markStateLoaded() noexcept                             { stateLoaded = true; }
+
+    // The rack meter needle.
+    double getNeedlePosition() const noexcept                   { return needlePosition; }
+
+    // The processor's power-off and bypass path; the engine only clears it.
+    DryLatencyLine& getDryLine() noexcept                       { return dryLine; }
 
 private:
     friend struct AmpEngineTestAccess;
 
-    static constexpr int cabinetOnlyRender = 5;
+    EngineParams targetParams;
+    bool stateLoaded = false;           // consumed by the next call
+    double needlePosition = 0.0;
+    RenderMode renderMode = RenderMode::full;
+    DryLatencyLine dryLine;
 
     void processPiece (float* const* channels, int numInputChannels, int numOutputChannels, int startSample, int numSamples);
     void renderCabinetOnly (float* const* channels, int numChannels, int startSample, int numSamples);
@@ -108,6 +124,8 @@ private:
     CabinetBody cabinetBody;
     Microphone microphone;
     std::array<TornCone, 2> tornCones {};
+    // DC blocker: the output's 8 Hz high-pass before the output gain.
+    DcBlocker dcBlocker;
     // Power amp to DC blocker, per output channel, and the four-times buffers between the stages.
     std::array<OutputChannelState, 2> outputChannels {};
     bool secondChannelLive = false;
@@ -125,6 +143,5 @@ private:
     double sampleRate = 48000.0, oversampledRate = 192000.0, oversampledPeriod = 1.0 / 192000.0;
     // One smoothing step per call, for each call length: calls shorter than 64 glide at the same speed.
     std::array<double, maxCallSamples + 1> smoothingCoefficients {};
-    double dcBlockerPole = 0.0;
     EngineLaws laws;
 };

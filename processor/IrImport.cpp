@@ -191,7 +191,7 @@ BandEnergies renderReferenceResponse (int cabIndex)
 
     auto engine = std::make_unique<AmpEngine>();
     engine->prepare (rate);
-    engine->renderMode = 5;
+    engine->setRenderMode (AmpEngine::RenderMode::cabinetOnly);
     EngineParams params;
     params.cab = cabIndex;
     params.micType = MicChoice::dynamic;

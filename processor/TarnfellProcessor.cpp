@@ -195,7 +195,7 @@ void TarnfellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         return;
     }
 
-    engine->dryLine.write (channels, inCh, numSamples);
+    engine->getDryLine().write (channels, inCh, numSamples);
     tuner.push (channels, inCh, numSamples);
     convolution.pickUpPendingIr();
     if (convolutionNeedsReset)
@@ -208,7 +208,7 @@ void TarnfellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (counter != stateCounterSeen)
     {
         stateCounterSeen = counter;
-        engine->stateLoaded = true;
+        engine->markStateLoaded();
     }
 
     EngineParams p = makeEngineParams();
@@ -239,7 +239,7 @@ void TarnfellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
         p.cab = latchedCab;
         p.micType = latchedMicType;
-        engine->targetParams = p;
+        engine->setTargetParams (p);
 
         if (inCh > 0 && outCh > 0)
             engine->process (piece, inCh, outCh, 0, len);
@@ -275,7 +275,7 @@ void TarnfellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         applyPresetMute (channels, outCh, numSamples);
 
     raiseOutputPeak (buffer, outCh);
-    rackMeterLevel.store (juce::jmax ((float) engine->needlePosition, 0.0f) * meterScale, std::memory_order_relaxed);
+    rackMeterLevel.store (juce::jmax ((float) engine->getNeedlePosition(), 0.0f) * meterScale, std::memory_order_relaxed);
 }
 
 void TarnfellProcessor::applyCabinetFade (float* const* channels, int numChannels, int numSamples) noexcept
@@ -346,7 +346,7 @@ void TarnfellProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, 
 
 void TarnfellProcessor::passDry (float* const* channels, int inCh, int outCh, int numSamples) noexcept
 {
-    engine->dryLine.processBypassed (channels, inCh, outCh, numSamples);
+    engine->getDryLine().processBypassed (channels, inCh, outCh, numSamples);
     // What the convolution holds is from before the dry stretch; it must not ring out when the amp returns.
     convolutionNeedsReset = true;
     rackMeterLevel.store (0.0f, std::memory_order_relaxed);

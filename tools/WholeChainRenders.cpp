@@ -33,7 +33,7 @@ namespace
         int callLength = 64;
         Automation automation = {};
         int numInputs = 1, numOutputs = 2;
-        int renderMode = 0;
+        AmpEngine::RenderMode renderMode = AmpEngine::RenderMode::full;
     };
 
     void allPedals (EngineParams& p)
@@ -128,7 +128,7 @@ namespace
             { "every-stage-44k", everyStage, 44100.0 },
             { "every-stage-48k", everyStage, 48000.0 },
             { "every-stage-96k", everyStage, 96000.0 },
-            { "cabinet-only", [] (EngineParams& p) { p.cab = 3; p.micType = 1; }, 48000.0, 64, {}, 1, 2, 5 },
+            { "cabinet-only", [] (EngineParams& p) { p.cab = 3; p.micType = 1; }, 48000.0, 64, {}, 1, 2, AmpEngine::RenderMode::cabinetOnly },
             { "stereo-in", [] (EngineParams& p) { p.delayOn = true; }, 48000.0, 64, {}, 2, 2 },
             { "mono-out-rack", [] (EngineParams& p) { p.reverbOn = p.delayOn = true; }, 48000.0, 64, {}, 1, 1 },
             { "hot-input", [] (EngineParams& p) { p.input = 12.0; p.output = -6.0; p.gain = 7.0; } },
@@ -241,10 +241,10 @@ Render render (const std::string& name)
     c.setup (p);
 
     auto engine = std::make_unique<AmpEngine>();
-    engine->targetParams = p;
+    engine->setTargetParams (p);
     engine->prepare (c.sampleRate);
     engine->setParameters (p);
-    engine->renderMode = c.renderMode;
+    engine->setRenderMode (c.renderMode);
 
     const int numSamples = (int) std::lround (renderSeconds * c.sampleRate);
     Render out { name, c.sampleRate, strummedChord (c.sampleRate, numSamples, 0.0),
@@ -258,7 +258,7 @@ Render render (const std::string& name)
         {
             EngineParams target = p;
             c.automation (target, call, (double) done / c.sampleRate);
-            engine->targetParams = target;
+            engine->setTargetParams (target);
         }
 
         const int n = std::min (c.callLength, numSamples - done);

@@ -1,4 +1,5 @@
 #include "engine/AmpEngine.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/CabinetTables.h"
 #include "tests/engine/FilterReference.h"
 
@@ -15,7 +16,7 @@ namespace
     {
         auto engine = std::make_unique<AmpEngine>();
         engine->prepare (rate);
-        engine->renderMode = 5;
+        engine->setRenderMode (AmpEngine::RenderMode::cabinetOnly);
         engine->setParameters (p);
         return engine;
     }
@@ -156,12 +157,14 @@ TEST (AmpEngineCabinet, TheTornConeKeepsItsStateWhileAnotherCabinetPlays)
     run (*quiet, afterSilence);
 
     // A second on the 1x12: both bodies ring down to exactly nothing, the cones stay as they were.
-    played->targetParams.cab = quiet->targetParams.cab = 1;
+    for (auto* e : { played.get(), quiet.get() })
+        retarget (*e, [] (EngineParams& p) { p.cab = 1; });
     const std::vector<float> second (48000, 0.0f);
     EXPECT_EQ (run (*played, second).back(), 0.0f);
     run (*quiet, second);
 
-    played->targetParams.cab = quiet->targetParams.cab = 4;
+    for (auto* e : { played.get(), quiet.get() })
+        retarget (*e, [] (EngineParams& p) { p.cab = 4; });
     const auto withRattle = run (*played, probeIn);
     const auto clean = run (*quiet, probeIn);
     EXPECT_NE (withRattle[0], clean[0]);
@@ -175,11 +178,13 @@ TEST (AmpEngineCabinet, TheSideBranchStartsFromRestWhenTheDynamicReturns)
     run (*played, floatNoise (4800, 0.5));
     run (*quiet, std::vector<float> (4800, 0.0f));
 
-    played->targetParams.micType = quiet->targetParams.micType = 1;
+    for (auto* e : { played.get(), quiet.get() })
+        retarget (*e, [] (EngineParams& p) { p.micType = 1; });
     run (*played, std::vector<float> (48000, 0.0f));
     run (*quiet, std::vector<float> (48000, 0.0f));
 
-    played->targetParams.micType = quiet->targetParams.micType = 0;
+    for (auto* e : { played.get(), quiet.get() })
+        retarget (*e, [] (EngineParams& p) { p.micType = 0; });
     const auto x = floatNoise (4800, 0.5);
     EXPECT_EQ (run (*played, x), run (*quiet, x));
 }

@@ -17,6 +17,7 @@ struct AmpEngineTestAccess
     static const EngineParams& designed (const AmpEngine& e)       { return e.designedParams; }
     static const GainRamp& rackInputGain (const AmpEngine& e)      { return e.rack.inputGain; }
     static bool rackRunning (const AmpEngine& e)                   { return e.rack.running; }
+    static bool stateLoaded (const AmpEngine& e)                   { return e.stateLoaded; }
     static bool secondChannelLive (const AmpEngine& e)             { return e.secondChannelLive; }
     static double smoothingCoefficient (const AmpEngine& e, int n) { return e.smoothingCoefficients[(size_t) n]; }
     static double outputGain (const AmpEngine& e)                  { return e.laws.outputGain; }
@@ -67,7 +68,7 @@ namespace
 
     void prepareWith (AmpEngine& engine, const EngineParams& p, double rate = 48000.0)
     {
-        engine.targetParams = p;
+        engine.setTargetParams (p);
         engine.prepare (rate);
         engine.setParameters (p);
     }
@@ -83,15 +84,19 @@ namespace
     // A scenario that crosses the parameter work, the rack turning on and off and a restored state.
     void automation (AmpEngine& engine, int call)
     {
-        auto& p = engine.targetParams;
-        p.input = call % 40 < 20 ? 6.0 : -3.0;
-        p.treble = (call % 17) * 0.6;
-        p.output = call > 30 ? -6.0 : 0.0;
-        p.reverbOn = call >= 20 && call < 60;
-        p.rackInput = call >= 25 ? -4.0 : 0.0;
-        p.cab = call < 50 ? 1 : 3;
-        p.drive = call % 30 < 15 ? 1 : 0;
-        engine.stateLoaded = call == 10 || call == 40;
+        retarget (engine, [call] (EngineParams& p)
+        {
+            p.input = call % 40 < 20 ? 6.0 : -3.0;
+            p.treble = (call % 17) * 0.6;
+            p.output = call > 30 ? -6.0 : 0.0;
+            p.reverbOn = call >= 20 && call < 60;
+            p.rackInput = call >= 25 ? -4.0 : 0.0;
+            p.cab = call < 50 ? 1 : 3;
+            p.drive = call % 30 < 15 ? 1 : 0;
+        });
+
+        if (call == 10 || call == 40)
+            engine.markStateLoaded();
     }
 
     void expectBitwiseEqual (const std::vector<float>& a, const std::vector<float>& b)
@@ -229,13 +234,13 @@ TEST (AmpEngineFrame, TurnsStereoWithTheRackAndMonoOnceItIsIdle)
     EXPECT_FALSE (Access::rackRunning (engine));
     EXPECT_FALSE (Access::secondChannelLive (engine));
 
-    engine.targetParams.reverbOn = true;
+    retarget (engine, [] (EngineParams& p) { p.reverbOn = true; });
     engine.process (channels, 1, 2, 0, 64);
     EXPECT_TRUE (Access::rackRunning (engine));
     EXPECT_TRUE (Access::secondChannelLive (engine));
 
     // Switched off, the reverb's tail still rings out in stereo; silence lets it die away.
-    engine.targetParams.rackOn = false;
+    retarget (engine, [] (EngineParams& p) { p.rackOn = false; });
     engine.process (channels, 1, 2, 0, 64);
     EXPECT_TRUE (Access::rackRunning (engine));
 
@@ -351,7 +356,7 @@ TEST (AmpEngineFrame, CabinetOnlyRenderRunsTheCabinetSectionInPlace)
     p.cab = 0;
     AmpEngine engine;
     engine.prepare (48000.0);
-    engine.renderMode = 5;
+    engine.setRenderMode (AmpEngine::RenderMode::cabinetOnly);
     engine.setParameters (p);
 
     // Direct has no body, no microphone colour: the impulse comes back as it went in.
@@ -418,7 +423,7 @@ TEST (AmpEngineFrame, Guards)
         EXPECT_TRUE (std::all_of (right.begin(), right.end(), [] (float v) { return v == 0.0f; }));
 
         std::fill (left.begin(), left.end(), 0.5f);
-        engine.targetParams.output = -20.0;
+        retarget (engine, [] (EngineParams& p) { p.output = -20.0; });
         engine.process (channels, 1, 0, 0, 64);
         engine.process (channels, 1, 2, 0, 0);
         engine.process (channels, 1, 2, 0, -5);
@@ -439,11 +444,11 @@ TEST (AmpEngineFrame, Guards)
         SCOPED_TRACE ("a restored state is taken once");
         AmpEngine engine;
         prepareWith (engine, EngineParams {});
-        engine.stateLoaded = true;
+        engine.markStateLoaded();
         std::vector<float> left (64, 0.0f), right (64, 0.0f);
         float* channels[] = { left.data(), right.data() };
         engine.process (channels, 1, 2, 0, 64);
-        EXPECT_FALSE (engine.stateLoaded);
+        EXPECT_FALSE (Access::stateLoaded (engine));
     }
 }
 
@@ -481,7 +486,7 @@ TEST (AmpEngineFrame, AKnobStepGlidesTo63PercentIn20msAndLandsExactly)
         prepareWith (steady, EngineParams {});
         prepareWith (probe, EngineParams {});
         const auto reference = renderMono (steady, sine, 2, { callLength });
-        probe.targetParams.output = -20.0;
+        retarget (probe, [] (EngineParams& p) { p.output = -20.0; });
         std::vector<double> perCall;       // the level each call ran with
         const auto probed = renderMono (probe, sine, 2, { callLength }, [&] (AmpEngine& e, int call)
         {
@@ -525,7 +530,7 @@ TEST (AmpEngineFrame, ToneStackIsRedesignedOnlyPastItsTolerance)
     {
         AmpEngine engine;
         prepareWith (engine, EngineParams {});
-        engine.targetParams.treble = 5.0 + 5e-5;
+        retarget (engine, [] (EngineParams& p) { p.treble = 5.0 + 5e-5; });
         renderMono (engine, std::vector<float> (64 * 300, 0.0f));
         EXPECT_EQ (Access::current (engine).treble, 5.0 + 5e-5);
         EXPECT_EQ (Access::designed (engine).treble, 5.0);
@@ -533,7 +538,7 @@ TEST (AmpEngineFrame, ToneStackIsRedesignedOnlyPastItsTolerance)
     {
         AmpEngine engine;
         prepareWith (engine, EngineParams {});
-        engine.targetParams.treble = 5.0 + 5e-4;
+        retarget (engine, [] (EngineParams& p) { p.treble = 5.0 + 5e-4; });
         std::vector<double> designed;
         renderMono (engine, std::vector<float> (64 * 5, 0.0f), 2, { 64 }, [&] (AmpEngine& e, int call)
         {
@@ -547,7 +552,7 @@ TEST (AmpEngineFrame, ToneStackIsRedesignedOnlyPastItsTolerance)
     {
         AmpEngine engine;
         prepareWith (engine, EngineParams {});
-        engine.targetParams.toneShunt = true;
+        retarget (engine, [] (EngineParams& p) { p.toneShunt = true; });
         renderMono (engine, std::vector<float> (64, 0.0f));
         EXPECT_TRUE (Access::designed (engine).toneShunt);
     }
@@ -557,7 +562,7 @@ TEST (AmpEngineFrame, RackLevelRampsLinearlyOver20ms)
 {
     AmpEngine engine;
     prepareWith (engine, rackPlaying());
-    engine.targetParams.rackInput = -6.0;
+    retarget (engine, [] (EngineParams& p) { p.rackInput = -6.0; });
     const double target = std::pow (10.0, -6.0 / 20.0);
     std::vector<double> gains;
     renderMono (engine, std::vector<float> (64 * 20, 0.0f), 2, { 32 }, [&] (AmpEngine& e, int call)
@@ -587,7 +592,7 @@ TEST (AmpEngineFrame, ProcessAllocatesNothing)
         for (int call = 0; call < 80; ++call)
         {
             automation (engine, call);
-            engine.renderMode = call >= 70 ? 5 : 0;
+            engine.setRenderMode (call >= 70 ? AmpEngine::RenderMode::cabinetOnly : AmpEngine::RenderMode::full);
             const int numOutputs = call % 7 == 3 ? 1 : 2;
             const int length = call == 5 ? 0 : (call % 11 == 4 ? 1 : 64);
             float* channels[] = { out.left.data() + 64 * call, out.right.data() + 64 * call };
@@ -597,7 +602,7 @@ TEST (AmpEngineFrame, ProcessAllocatesNothing)
         float* channels[] = { out.left.data(), out.right.data() };
         engine.process (channels, 2, 2, 0, (int) out.left.size());
         Access::poisonPowerAmpOutput (engine);
-        engine.renderMode = 0;
+        engine.setRenderMode (AmpEngine::RenderMode::full);
         engine.process (channels, 2, 2, 0, 64);
 
         allocations = count.allocations();

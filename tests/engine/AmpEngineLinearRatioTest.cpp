@@ -28,7 +28,7 @@ namespace
     {
         const ScopedFlushDenormals flush;
         auto engine = std::make_unique<AmpEngine>();
-        engine->targetParams = p;
+        engine->setTargetParams (p);
         engine->prepare (rate);
         engine->setParameters (p);
 

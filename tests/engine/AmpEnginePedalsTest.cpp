@@ -23,7 +23,7 @@ namespace
 
     void prepareWith (AmpEngine& engine, const EngineParams& p)
     {
-        engine.targetParams = p;
+        engine.setTargetParams (p);
         engine.prepare (48000.0);
         engine.setParameters (p);
     }
@@ -43,14 +43,16 @@ TEST (AmpEnginePedals, OrderSweepsAndSwitchesStayFiniteAndAllocateNothing)
 
         for (int call = 0; call < 400; ++call)
         {
-            auto& p = engine.targetParams;
             // Changes come faster than an order change lasts, so most arrive during a crossfade.
-            p.pedalOrder = (call / 15) % 6;
-            p.compOn = call % 50 < 30;
-            p.chorusOn = call % 70 >= 20;
-            p.fuzzOn = call % 90 < 45;
-            p.compSustain = (call % 11);
-            p.chorusSpeed = (call % 7) * 1.5;
+            retarget (engine, [call] (EngineParams& p)
+            {
+                p.pedalOrder = (call / 15) % 6;
+                p.compOn = call % 50 < 30;
+                p.chorusOn = call % 70 >= 20;
+                p.fuzzOn = call % 90 < 45;
+                p.compSustain = (call % 11);
+                p.chorusSpeed = (call % 7) * 1.5;
+            });
             float* channels[] = { left.data() + 64 * call, right.data() + 64 * call };
             engine.process (channels, 1, 2, 0, call % 9 == 4 ? 17 : 64);
         }
@@ -80,7 +82,7 @@ TEST (AmpEnginePedals, OrderChangeThroughTheEngineDoesNotClick)
 
     for (int done = 0; done < (int) left.size(); done += 64)
     {
-        engine.targetParams.pedalOrder = done < change ? 0 : 4;
+        retarget (engine, [&] (EngineParams& p) { p.pedalOrder = done < change ? 0 : 4; });
         float* channels[] = { left.data(), right.data() };
         engine.process (channels, 1, 2, done, 64);
     }

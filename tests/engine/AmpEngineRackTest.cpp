@@ -1,4 +1,5 @@
 #include "engine/AmpEngine.h"
+#include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ namespace
     std::unique_ptr<AmpEngine> makeEngine (const EngineParams& p)
     {
         auto engine = std::make_unique<AmpEngine>();
-        engine->targetParams = p;
+        engine->setTargetParams (p);
         engine->prepare (rate);
         engine->setParameters (p);
         return engine;
@@ -96,7 +97,7 @@ TEST (AmpEngineRack, IdleRackGivesBitIdenticalMono)
         auto engine = makeEngine (p);
         const auto out = render (*engine, guitar (1.0), 2);
         EXPECT_EQ (out.left, out.right);
-        EXPECT_EQ (engine->needlePosition, 0.0);
+        EXPECT_EQ (engine->getNeedlePosition(), 0.0);
     }
 }
 
@@ -107,7 +108,7 @@ TEST (AmpEngineRack, StereoWhileTheTailRingsThenMonoAgain)
     const auto out = render (*engine, guitar (8.0), 2, [&] (size_t call, AmpEngine& e)
     {
         if (call == switchOff)
-            e.targetParams.reverbOn = e.targetParams.delayOn = false;
+            retarget (e, [] (EngineParams& p) { p.reverbOn = p.delayOn = false; });
     });
 
     const size_t calls = out.left.size() / callSamples;
@@ -121,7 +122,7 @@ TEST (AmpEngineRack, StereoWhileTheTailRingsThenMonoAgain)
     EXPECT_FALSE (out.callIsMono (switchOff - 1));
     EXPECT_GT (lastStereo, switchOff + 20);
     EXPECT_LT (lastStereo, calls - 100);
-    EXPECT_GT (engine->needlePosition, -0.02);
+    EXPECT_GT (engine->getNeedlePosition(), -0.02);
 }
 
 TEST (AmpEngineRack, OneOutputChannelCarriesTheMeanWhileStereo)
@@ -173,8 +174,11 @@ TEST (AmpEngineRack, WetOnsetLagsTheDryPathByTheUnitsDelayOnly)
         {
             if (call == onCall)
             {
-                e.targetParams.reverbOn = c.reverbOn;
-                e.targetParams.delayOn = ! c.reverbOn;
+                retarget (e, [&] (EngineParams& p)
+                {
+                    p.reverbOn = c.reverbOn;
+                    p.delayOn = ! c.reverbOn;
+                });
             }
         });
 
@@ -207,9 +211,14 @@ TEST (AmpEngineRack, LoadedStateWhileMonoJumpsTheDelayAtOnce)
         {
             if (call == onCall)
             {
-                e.targetParams.delayTime = 0.0;
-                e.targetParams.delayOn = true;
-                e.stateLoaded = loaded;
+                retarget (e, [] (EngineParams& p)
+                {
+                    p.delayTime = 0.0;
+                    p.delayOn = true;
+                });
+
+                if (loaded)
+                    e.markStateLoaded();
             }
         });
 
@@ -239,13 +248,13 @@ TEST (AmpEngineRack, SwitchedOffUnitStaysSilentWhenTheRackComesBack)
     const auto out = render (*engine, guitar (8.0), 2, [] (size_t call, AmpEngine& e)
     {
         if (call == 100)
-            e.targetParams.rackOn = false;
+            retarget (e, [] (EngineParams& p) { p.rackOn = false; });
 
         if (call == 4000)
-            e.targetParams.reverbOn = false;
+            retarget (e, [] (EngineParams& p) { p.reverbOn = false; });
 
         if (call == 4100)
-            e.targetParams.rackOn = true;
+            retarget (e, [] (EngineParams& p) { p.rackOn = true; });
     });
 
     for (size_t call = 3500; call < out.left.size() / callSamples; ++call)
@@ -263,5 +272,5 @@ TEST (AmpEngineRack, SilenceInGivesExactSilenceOutWithTheRackRunning)
     for (size_t n = 0; n < out.left.size(); ++n)
         ASSERT_TRUE (out.left[n] == 0.0f && out.right[n] == 0.0f) << n;
 
-    EXPECT_EQ (engine->needlePosition, 0.0);
+    EXPECT_EQ (engine->getNeedlePosition(), 0.0);
 }

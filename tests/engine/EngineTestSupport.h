@@ -26,6 +26,15 @@ private:
     unsigned int saved;
 };
 
+// Changes some of an engine's target parameters and hands it the block, as the processor does before a call.
+template <typename Engine, typename Change>
+void retarget (Engine& engine, Change&& change)
+{
+    auto params = engine.getTargetParams();
+    change (params);
+    engine.setTargetParams (params);
+}
+
 // A guitar-like burst: a decaying 110 Hz sawtooth with a little noise, at about -6 dBFS.
 inline std::vector<float> guitarBurst (int numSamples, double sampleRate = 48000.0, uint32_t seed = 12345u)
 {

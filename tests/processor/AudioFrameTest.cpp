@@ -379,7 +379,7 @@ TEST (AudioFrame, TheRackMeterShowsTheNeedleOverTheReturnAndNeverGoesBelowZero)
         const float level = f.processor.rackMeterLevel.load();
         ASSERT_GE (level, 0.0f);
         ASSERT_NEAR (level, std::max (position, 0.0) * meterScale, 1.0e-5 * std::abs (position) + 1.0e-9);
-        if (f.processor.engine->needlePosition < 0.0)
+        if (f.processor.engine->getNeedlePosition() < 0.0)
         {
             ++blocksBelowZero;
             ASSERT_EQ (level, 0.0f);

@@ -138,10 +138,9 @@ protected:
 std::vector<float> builtInOneByTwelveResponse()
 {
     constexpr int length = 24000;
-    constexpr int cabinetOnlyRender = 5;
     auto engine = std::make_unique<AmpEngine>();
     engine->prepare (48000.0);
-    engine->renderMode = cabinetOnlyRender;
+    engine->setRenderMode (AmpEngine::RenderMode::cabinetOnly);
     EngineParams params;
     params.cab = 1;
     params.micType = 0;
