@@ -306,6 +306,7 @@ private:
     juce::Rectangle<float> tabArtRect() const;
     juce::Point<float> toDesign (juce::Point<float> browserPoint) const noexcept;
     void slotClicked (int index);
+    void chipClicked (int index);
     void layoutChips (std::array<bool, 11>& shown);
     void setSlotTexts (Button& button, const Slot& slot) const;
     juce::String readIdentityName() const;

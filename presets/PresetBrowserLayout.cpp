@@ -314,8 +314,14 @@ void PresetBrowser::layoutButtons()
 void PresetBrowser::layoutChips (std::array<bool, 11>& shown)
 {
     const auto names = userFolderChoices();
+    // Handlers are set once: a handler replaced while it runs would pull its own captures away.
     while (folderChips.size() < 11)
-        addChildComponent (folderChips.add (new Button ("chip")));
+    {
+        const auto index = folderChips.size();
+        auto* chip = folderChips.add (new Button ("chip"));
+        chip->onClick = [this, index] { chipClicked (index); };
+        addChildComponent (chip);
+    }
 
     const auto s = sheetBounds;
     const auto room = s.getWidth() - 16.0f;
@@ -349,7 +355,6 @@ void PresetBrowser::layoutChips (std::array<bool, 11>& shown)
     {
         place (8, { x, y, 18.0f, 18.0f }, firstChip > 0);
         setTexts (*folderChips[8], { "Earlier folders", "Shows the folders before these", "Moves the folder chips left." });
-        folderChips[8]->onClick = [this] { firstChip = juce::jmax (firstChip - 1, 0); layoutButtons(); repaint(); };
         x += 24.0f;
     }
 
@@ -360,13 +365,6 @@ void PresetBrowser::layoutChips (std::array<bool, 11>& shown)
         const auto isChosen = name.equalsIgnoreCase (chosenFolder);
         setTexts (*folderChips[j], { name + ", destination folder" + (isChosen ? ", chosen" : ""),
                                      "Saves into the folder " + name, "Chooses the folder this preset is saved into." });
-        folderChips[j]->onClick = [this, name] {
-            chosenFolder = name;
-            message.clear();
-            repaint();
-            layoutButtons();
-            repaint();
-        };
         x += 76.0f;
     }
 
@@ -374,18 +372,12 @@ void PresetBrowser::layoutChips (std::array<bool, 11>& shown)
     {
         place (9, { x, y, 18.0f, 18.0f }, firstChip + perView < c);
         setTexts (*folderChips[9], { "Later folders", "Shows the folders after these", "Moves the folder chips right." });
-        folderChips[9]->onClick = [this] { ++firstChip; layoutButtons(); repaint(); };
     }
     else if (x + 52.0f <= s.getX() + 8.0f + room + 0.01f)
     {
         place (10, { x, y, 52.0f, 18.0f }, true);
         setTexts (*folderChips[10], { "New folder, destination", "Makes a new folder and saves into it",
                                       "Opens the new folder step, then comes back here with the name you typed kept." });
-        folderChips[10]->onClick = [this] {
-            keptName = nameField->text;
-            returnToSave = true;
-            openStep (Step::NewFolder);
-        };
     }
 }
 
@@ -416,6 +408,33 @@ void PresetBrowser::setSlotTexts (Button& b, const Slot& s) const
     else
         setTexts (b, { "Scroll down", "Scrolls the list down",
                        "Shows later presets in this folder. The Down arrow key and the mouse wheel do the same." });
+}
+
+void PresetBrowser::chipClicked (int index)
+{
+    if (step != Step::Save)
+        return;
+    if (index == 8)
+        firstChip = juce::jmax (firstChip - 1, 0);
+    else if (index == 9)
+        ++firstChip;
+    else if (index == 10)
+    {
+        keptName = nameField->text;
+        returnToSave = true;
+        return openStep (Step::NewFolder);
+    }
+    else
+    {
+        const auto names = userFolderChoices();
+        if (firstChip + index >= names.size())
+            return;
+        chosenFolder = names[firstChip + index];
+        message.clear();
+        repaint();
+    }
+    layoutButtons();
+    repaint();
 }
 
 void PresetBrowser::slotClicked (int index)
