@@ -113,3 +113,79 @@ inline juce::MouseWheelDetails wheelOf (float deltaY)
     w.deltaY = deltaY;
     return w;
 }
+
+// Art made in the test: images by resource name ("presetsTape1x_png"), served through an art table.
+struct SyntheticArt
+{
+    SyntheticArt() { current() = this; }
+    ~SyntheticArt() { current() = nullptr; }
+
+    SyntheticArt& add (const juce::String& resourceName, const juce::Image& image)
+    {
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        names.add (resourceName);
+        blocks.add (out.getMemoryBlock());
+        return *this;
+    }
+
+    qv::Skin& skin()
+    {
+        pointers.clear();
+        for (const auto& n : names)
+            pointers.push_back (n.toRawUTF8());
+        source = { pointers.data(), (int) pointers.size(), &lookup };
+        store = std::make_unique<qv::ArtStore> (source);
+        built = qv::Skin (store.get());
+        return built;
+    }
+
+    static juce::Image solid (int w, int h, juce::Colour c)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        image.clear (image.getBounds(), c);
+        return image;
+    }
+
+    static const char* lookup (const char* name, int& size)
+    {
+        auto* self = current();
+        const auto i = self != nullptr ? self->names.indexOf (juce::String::fromUTF8 (name)) : -1;
+        size = i >= 0 ? (int) self->blocks.getReference (i).getSize() : 0;
+        return i >= 0 ? static_cast<const char*> (self->blocks.getReference (i).getData()) : nullptr;
+    }
+
+    static SyntheticArt*& current()
+    {
+        static SyntheticArt* instance = nullptr;
+        return instance;
+    }
+
+    juce::StringArray names;
+    juce::Array<juce::MemoryBlock> blocks;
+    std::vector<const char*> pointers;
+    qv::ArtSource source {};
+    std::unique_ptr<qv::ArtStore> store;
+    qv::Skin built;
+};
+
+// A glyph strip of 41 cells whose glyph i has ink in columns i % 4 to i % 4 + 3 (none for "%" and the space),
+// plus a column of alpha 40 just after, which is not ink.
+inline juce::Image syntheticGlyphStrip (int cellWidth, int height, juce::Colour ink = juce::Colours::white)
+{
+    juce::Image image (juce::Image::ARGB, cellWidth * 41, height, true);
+    for (int g = 0; g < 41; ++g)
+    {
+        if (g == 13 || g == 14)
+            continue;
+        const auto first = g % 4;
+        for (int y = 0; y < height; ++y)
+        {
+            for (int k = first; k <= first + 3 && k < cellWidth; ++k)
+                image.setPixelAt (g * cellWidth + k, y, ink);
+            if (first + 4 < cellWidth)
+                image.setPixelAt (g * cellWidth + first + 4, y, ink.withAlpha ((juce::uint8) 40));
+        }
+    }
+    return image;
+}
