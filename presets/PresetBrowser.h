@@ -280,6 +280,7 @@ public:
     };
     static NameLine fitNameLine (const juce::String& upperText, int caretIndex, float limit);
 
+    void paintFrame (PaintContext&);
     void paintPanel (PaintContext&);
     void paintStepSheet (PaintContext&);
 
@@ -354,6 +355,18 @@ private:
     std::unique_ptr<Button> okButton;
     std::unique_ptr<Button> cancelButton;
     std::unique_ptr<GlyphFont> glyphFont;
+
+    struct FrameKey
+    {
+        juce::Rectangle<float> panel;
+        std::array<juce::Rectangle<float>, 2> columns;
+        int columnCount = 0;
+        juce::Rectangle<float> area;
+        float scale = 0, physicalScale = 0, artScale = 0;
+        bool operator== (const FrameKey&) const noexcept;
+    };
+    FrameKey frameKey;
+    juce::Image frameImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };

@@ -92,6 +92,45 @@ void PresetBrowser::PaintContext::fillTriangle (juce::Point<float> a, juce::Poin
 }
 
 //======================================================================================================================
+// The shadow, the frame and the list windows change only with the form and the scale, and stretching them is most of
+// a paint: they are drawn once into an image in physical pixels and blitted after that.
+void PresetBrowser::paintFrame (PaintContext& pc)
+{
+    const auto p = panelBounds;
+    const juce::Rectangle<float> shadow { p.getX() - 17.0f, p.getY() - 16.0f, juce::jmax (p.getWidth() + 40.0f, 0.0f),
+                                          juce::jmax (p.getHeight() + 40.0f, 0.0f) };
+    const auto ps = pc.physicalScale > 0.0f ? pc.physicalScale : 1.0f;
+    const auto topLeft = pc.map (shadow.getX(), shadow.getY()) * ps;
+    const auto bottomRight = pc.map (shadow.getRight(), shadow.getBottom()) * ps;
+    const juce::Rectangle<int> pixels = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (topLeft.x), (int) std::floor (topLeft.y),
+                                                                                 (int) std::ceil (bottomRight.x), (int) std::ceil (bottomRight.y));
+    if (pixels.isEmpty() || pixels.getWidth() > 16384 || pixels.getHeight() > 16384)
+        return;
+
+    const FrameKey key { panelBounds, columnBounds, columnCount, designArea, designScale, ps, pc.artScale };
+    if (! (key == frameKey) || ! frameImage.isValid())
+    {
+        frameKey = key;
+        frameImage = juce::Image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+        juce::Graphics g (frameImage);
+        g.addTransform (juce::AffineTransform::scale (ps).translated ((float) -pixels.getX(), (float) -pixels.getY()));
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        PaintContext inner { g, pc.skin, pc.area, pc.scale, pc.font, ps, pc.artScale };
+        inner.drawNineSlice ("presetsShadow", 140, 140, 44, 44, 44, 44, shadow);
+        inner.drawNineSlice ("presetsBorder", 64, 64, 20, 20, 20, 20, p);
+        for (int i = 0; i < columnCount; ++i)
+            inner.drawNineSlice ("presetsWindow", 32, 32, 8, 8, 8, 8, columnBounds[(size_t) i]);
+    }
+    pc.graphics.drawImageTransformed (frameImage, juce::AffineTransform::translation ((float) pixels.getX(), (float) pixels.getY())
+                                                      .scaled (1.0f / ps));
+}
+
+bool PresetBrowser::FrameKey::operator== (const FrameKey& o) const noexcept
+{
+    return panel == o.panel && columns == o.columns && columnCount == o.columnCount && area == o.area
+        && scale == o.scale && physicalScale == o.physicalScale && artScale == o.artScale;
+}
+
 void PresetBrowser::paint (juce::Graphics& g)
 {
     if (! isOpen || hidden)
@@ -107,12 +146,7 @@ void PresetBrowser::paint (juce::Graphics& g)
 
 void PresetBrowser::paintPanel (PaintContext& pc)
 {
-    const auto p = panelBounds;
-    pc.drawNineSlice ("presetsShadow", 140, 140, 44, 44, 44, 44,
-                      { p.getX() - 17.0f, p.getY() - 16.0f, juce::jmax (p.getWidth() + 40.0f, 0.0f), juce::jmax (p.getHeight() + 40.0f, 0.0f) });
-    pc.drawNineSlice ("presetsBorder", 64, 64, 20, 20, 20, 20, p);
-    for (int i = 0; i < columnCount; ++i)
-        pc.drawNineSlice ("presetsWindow", 32, 32, 8, 8, 8, 8, columnBounds[(size_t) i]);
+    paintFrame (pc);
 
     for (const auto& s : slots)
     {
