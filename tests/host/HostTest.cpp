@@ -1,3 +1,4 @@
+#include "tests/common/ScreenPixels.h"
 #include "tests/common/WindowManagerAtoms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -501,6 +502,22 @@ TEST_P (Host, TheEditorOpensAndCloses)
         window.setVisible (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
         EXPECT_TRUE (editor->isShowing());
+
+        // The illustrated Stage: its curtains stand at both edges, where the plain grid leaves a bare margin.
+        // JUCE's own LV2 host never drives the embedded UI's paint here, so only the VST3 window is read.
+        if (juce::String (GetParam().name) == "VST3")
+        {
+            const auto origin = editor->getScreenPosition();
+            const double scale = w / 1152.0;
+            for (const auto& [x, y] : { std::pair<int, int> { 6, 200 }, { 6, 600 }, { 1146, 600 } })
+            {
+                const auto rgb = testing_support::screenPixel (origin.x + juce::roundToInt (x * scale),
+                                                               origin.y + juce::roundToInt (y * scale));
+                ASSERT_GE (rgb, 0);
+                const int r = (int) (rgb >> 16) & 255, g = (int) (rgb >> 8) & 255, b = (int) rgb & 255;
+                EXPECT_TRUE (r >= 80 && r > g + 30 && r > b + 30) << x << ", " << y << ": " << r << " " << g << " " << b;
+            }
+        }
         window.clearContentComponent();
     }
     editor.reset();
