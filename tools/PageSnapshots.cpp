@@ -2,6 +2,7 @@
 // Usage: tarnfell_page_snapshots <output folder>
 
 #include "editor/TarnfellEditor.h"
+#include "presets/PresetBrowser.h"
 #include "processor/TarnfellProcessor.h"
 
 #include <iostream>
@@ -56,6 +57,26 @@ int main (int argc, char** argv)
     if (! write (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "amp-speakers@1x"))
         return 1;
 
+    // The preset panel open over the stage, narrow and wide.
+    editor->setPage (0);
+    for (auto* child : editor->getChildren())
+        if (auto* browser = dynamic_cast<tf::PresetBrowser*> (child))
+        {
+            browser->widePreference = 0;
+            browser->open();
+            for (const bool wide : { false, true })
+            {
+                if (browser->isWide() != wide)
+                    browser->toggleWide();
+                for (const float scale : { 1.0f, 2.0f })
+                    if (! write (editor->createComponentSnapshot (editor->getLocalBounds(), true, scale),
+                                 juce::String (wide ? "presets-wide@" : "presets-narrow@") + juce::String ((int) scale) + "x"))
+                        return 1;
+            }
+            browser->close();
+        }
+
+    processor.setEditorProperty ("editorBrowserWide", false);
     processor.setEditorProperty ("editorPage", 0);
     processor.setEditorProperty ("editorAmpDown", false);
     editor.reset();
