@@ -147,15 +147,10 @@ void TarnfellProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     tunerMuteGain = 1.0f;
     tunerMuteStep = (float) (1.0 / (0.02 * sampleRate));
     convolution.prepare (sampleRate, maximumBlockSize);
-    cabFadeStage = 0;
-    cabFadeCounter = 0;
-    cabFadeLength = juce::jmax (1, (int) std::nearbyint (0.005 * sampleRate));
     presetMute.prepare (sampleRate);
 
     const EngineParams p = makeEngineParams();
-    irModeActive = roundToEven (cab.read()) == CabChoice::ir && convolution.holdsIr();
-    latchedCab = p.cab;
-    latchedMicType = p.micType;
+    cabinetFade.prepare (sampleRate, wantsIr(), p.cab, p.micType);
     convolutionNeedsReset = false;
     stateCounterSeen = stateCounter.load();
     engine->setParameters (p);
@@ -197,78 +192,10 @@ void TarnfellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     engine->getDryLine().write (channels, inCh, numSamples);
     tuner.push (channels, inCh, numSamples);
-    convolution.pickUpPendingIr();
-    if (convolutionNeedsReset)
-    {
-        convolution.reset();
-        convolutionNeedsReset = false;
-    }
-
-    const int counter = stateCounter.load();
-    if (counter != stateCounterSeen)
-    {
-        stateCounterSeen = counter;
-        engine->markStateLoaded();
-    }
-
-    EngineParams p = makeEngineParams();
-    const bool wantIr = roundToEven (cab.read()) == CabChoice::ir && convolution.holdsIr();
-
-    const bool modeChange = wantIr != irModeActive;
-    const bool cabZeroChange = ! modeChange && p.cab != latchedCab && (p.cab == CabChoice::direct || latchedCab == CabChoice::direct);
-    const bool micChange = ! modeChange && p.micType != latchedMicType && p.cab != CabChoice::direct && latchedCab != CabChoice::direct;
-    if ((modeChange || cabZeroChange || micChange) && cabFadeStage == 0)
-    {
-        cabFadeCounter = cabFadeLength;
-        cabFadeStage = 1;
-    }
-    if (cabFadeStage == 0)
-    {
-        latchedCab = p.cab;
-        latchedMicType = p.micType;
-    }
-
+    takePendingIr();
+    takeRestoredState();
     buffer.setNotClear();
-    for (int done = 0; done < numSamples;)
-    {
-        int len = numSamples - done;
-        if (cabFadeStage == 1)
-            len = juce::jmin (len, cabFadeCounter);
-
-        float* piece[2] = { available > 0 ? channels[0] + done : nullptr, available > 1 ? channels[1] + done : nullptr };
-
-        p.cab = latchedCab;
-        p.micType = latchedMicType;
-        engine->setTargetParams (p);
-
-        if (inCh > 0 && outCh > 0)
-            engine->process (piece, inCh, outCh, 0, len);
-
-        bool fadeApplied = false;
-        if (irModeActive && cabFadeStage == 2)
-        {
-            applyCabinetFade (piece, outCh, len);
-            fadeApplied = true;
-        }
-        if (irModeActive)
-            convolution.process (piece, outCh, len);
-        if (cabFadeStage != 0 && ! fadeApplied)
-            applyCabinetFade (piece, outCh, len);
-
-        done += len;
-        if (cabFadeStage == 1 && cabFadeCounter == 0)
-        {
-            irModeActive = wantIr;
-            const EngineParams q = makeEngineParams();
-            latchedCab = q.cab;
-            latchedMicType = q.micType;
-            if (irModeActive)
-                convolution.reset();
-            cabFadeCounter = cabFadeLength;
-            cabFadeStage = 2;
-        }
-    }
-
+    renderPieces (channels, available, inCh, outCh, numSamples);
     applyTunerMute (channels, outCh, numSamples);
     presetMute.markBlockEnd (juce::Time::getMillisecondCounter());
     if (presetMute.isActive())
@@ -278,25 +205,65 @@ void TarnfellProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     rackMeterLevel.store (juce::jmax ((float) engine->getNeedlePosition(), 0.0f) * meterScale, std::memory_order_relaxed);
 }
 
-void TarnfellProcessor::applyCabinetFade (float* const* channels, int numChannels, int numSamples) noexcept
+bool TarnfellProcessor::wantsIr() const noexcept
 {
-    const float length = (float) cabFadeLength;
-    for (int i = 0; i < numSamples; ++i)
+    return roundToEven (cab.read()) == CabChoice::ir && convolution.holdsIr();
+}
+
+void TarnfellProcessor::takePendingIr() noexcept
+{
+    convolution.pickUpPendingIr();
+    if (convolutionNeedsReset)
     {
-        float g = 1.0f;
-        if (cabFadeStage == 1)
+        convolution.reset();
+        convolutionNeedsReset = false;
+    }
+}
+
+// A restored state or an applied preset lets the engine jump where it would otherwise glide.
+void TarnfellProcessor::takeRestoredState() noexcept
+{
+    const int counter = stateCounter.load();
+    if (counter != stateCounterSeen)
+    {
+        stateCounterSeen = counter;
+        engine->markStateLoaded();
+    }
+}
+
+// The engine in pieces that end where a cabinet fade-out ends, then the convolution in IR mode and the fade's gain.
+void TarnfellProcessor::renderPieces (float* const* channels, int available, int inCh, int outCh, int numSamples) noexcept
+{
+    EngineParams p = makeEngineParams();
+    const bool wantIr = wantsIr();
+    cabinetFade.startBlock (wantIr, p.cab, p.micType);
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int len = cabinetFade.pieceLength (numSamples - done);
+        float* piece[2] = { available > 0 ? channels[0] + done : nullptr, available > 1 ? channels[1] + done : nullptr };
+
+        p.cab = cabinetFade.cab();
+        p.micType = cabinetFade.micType();
+        engine->setTargetParams (p);
+        if (inCh > 0 && outCh > 0)
+            engine->process (piece, inCh, outCh, 0, len);
+
+        const bool fadeFirst = cabinetFade.fadesBeforeConvolution();
+        if (fadeFirst)
+            cabinetFade.applyGain (piece, outCh, len);
+        if (cabinetFade.isIrMode())
+            convolution.process (piece, outCh, len);
+        if (! fadeFirst && cabinetFade.isFading())
+            cabinetFade.applyGain (piece, outCh, len);
+
+        done += len;
+        if (cabinetFade.fadeOutHasEnded())
         {
-            --cabFadeCounter;
-            g = (float) cabFadeCounter / length;
+            const EngineParams q = makeEngineParams();
+            if (cabinetFade.switchOver (wantIr, q.cab, q.micType))
+                convolution.reset();
         }
-        else if (cabFadeStage == 2)
-        {
-            g = 1.0f - (float) cabFadeCounter / length;
-            if (--cabFadeCounter <= 0)
-                cabFadeStage = 0;
-        }
-        for (int c = 0; c < numChannels; ++c)
-            channels[c][i] *= g;
     }
 }
 

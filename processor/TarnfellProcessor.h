@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AmpEngine.h"
+#include "processor/CabinetCrossfade.h"
 #include "processor/ConvolutionSlot.h"
 #include "processor/IrImport.h"
 #include "processor/IrRecord.h"
@@ -132,7 +133,10 @@ private:
 
     void clearExtraOutputs (juce::AudioBuffer<float>&) const noexcept;
     void passDry (float* const* channels, int inCh, int outCh, int numSamples) noexcept;
-    void applyCabinetFade (float* const* channels, int numChannels, int numSamples) noexcept;
+    bool wantsIr() const noexcept;
+    void takePendingIr() noexcept;
+    void takeRestoredState() noexcept;
+    void renderPieces (float* const* channels, int available, int inCh, int outCh, int numSamples) noexcept;
     void applyTunerMute (float* const* channels, int numChannels, int numSamples) noexcept;
     void applyPresetMute (float* const* channels, int numChannels, int numSamples) noexcept;
     void raiseOutputPeak (const juce::AudioBuffer<float>&, int numChannels) noexcept;
@@ -157,14 +161,10 @@ public:
 
 private:
     juce::ThreadPool irThreadPool { 1 };
-    bool irModeActive = false;
     bool convolutionNeedsReset = false;
     int stateCounterSeen = 0;
-    int latchedCab = CabChoice::open1x12;
-    int latchedMicType = MicChoice::dynamic;
-    int cabFadeStage = 0;
-    int cabFadeCounter = 0;
-    int cabFadeLength = 240;
+    // The IR mode, cabinet and microphone in effect, and the fade between two of them.
+    CabinetCrossfade cabinetFade;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnfellProcessor)
 };
