@@ -249,9 +249,7 @@ public:
     juce::Rectangle<float> getColumnBounds (int i) const noexcept { return columnBounds[(size_t) (i & 1)]; }
     juce::Rectangle<float> getSheetBounds() const noexcept { return sheetBounds; }
     float getKeyRowTop() const noexcept                 { return keyRowTop; }
-    float getHeaderHeight() const noexcept              { return headerHeight; }
     int getFocusedSlot() const noexcept                 { return focusedSlot; }
-    bool isCaretVisible() const noexcept                { return caretVisible; }
     Button& getTabButton() noexcept                     { return *tabButton; }
     Button& getWidthButton() noexcept                   { return *widthButton; }
     Button& getStepButton (int i) noexcept              { return *stepButtons[i]; }
@@ -261,7 +259,6 @@ public:
     NameField& getNameField() noexcept                  { return *nameField; }
     Button& getOkButton() noexcept                      { return *okButton; }
     Button& getCancelButton() noexcept                  { return *cancelButton; }
-    GlyphFont& getGlyphFont() noexcept                  { return *glyphFont; }
     bool chosenFolderIsUser() const;
     juce::Component* findVisibleChildByTitle (const juce::String& title) const;
     juce::String focusedSlotTitle() const;

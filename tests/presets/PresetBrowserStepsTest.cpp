@@ -31,6 +31,9 @@ TEST_F (Steps, SaveIntoAnEmptyLibraryMakesMyTonesThenAsksBeforeReplacing)
     browser.getStepButton (0).onClick();
     ASSERT_EQ (browser.getStep(), Step::Save);
     EXPECT_EQ (browser.getChosenFolder(), "MY TONES");
+    EXPECT_FALSE (browser.chosenFolderIsUser()) << "offered, not made yet";
+    EXPECT_NE (browser.findVisibleChildByTitle ("Preset name"), nullptr);
+    EXPECT_EQ (browser.findVisibleChildByTitle ("Delete preset"), nullptr);
     EXPECT_EQ (browser.getNameField().maxLength, 60);
     EXPECT_EQ (browser.getNameField().getTitle(), "Preset name");
     EXPECT_TRUE (browser.announcements.contains ("Save step opened"));
@@ -41,6 +44,7 @@ TEST_F (Steps, SaveIntoAnEmptyLibraryMakesMyTonesThenAsksBeforeReplacing)
     EXPECT_TRUE (root.root().getChildFile ("MY TONES/First light.tarnfell").existsAsFile());
     EXPECT_EQ (identityOf (processor), (PresetIdentity { "First light", "MY TONES", false }));
     EXPECT_EQ (browser.getLoaded().folder, "MY TONES");
+    EXPECT_TRUE (browser.chosenFolderIsUser());
     EXPECT_EQ (browser.getOpenFolderKey(), "u:MY TONES");
     EXPECT_TRUE (browser.getSlots()[(size_t) slotOf (Slot::presetLine, rowOf ("MY TONES"), 0)].current);
     EXPECT_FALSE (browser.isTimerRunning());
