@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PageLayout.h"
+#include "editor/PitchTracker.h"
 #include "framework/ButtonGroup.h"
 #include "framework/EditorBase.h"
 #include "framework/Knob.h"
@@ -146,15 +147,53 @@ public:
         TarnfellEditor* editor = nullptr;
     };
 
+    // The chromatic tuner over the whole editor: needle and cents, note, reference pitch and the sound choice.
     class TunerOverlay : public juce::Component
     {
     public:
         explicit TunerOverlay (TarnfellEditor&);
         void paint (juce::Graphics&) override;
         void resized() override;
+        bool keyPressed (const juce::KeyPress&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+
+        void setReading (const PitchTracker::Reading&, float newLevelDb);
+        // Shows a reading and keeps it: the tuner's ticks no longer change the display.
+        void showFrozenReading (const PitchTracker::Reading&, float newLevelDb);
+        void clearReading();
+        // Stored, timestamped, set as the readout's description and raised as a value change.
+        void announce (const juce::String& text);
+        juce::String readingText() const;
+        bool hasTunerArt() const;
+        juce::Rectangle<float> panelRect() const;
+
+        // The 1 x 1 child through which screen readers hear the reading.
+        class Readout : public juce::Component
+        {
+        public:
+            std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+        };
 
         TarnfellEditor& editor;
+        Readout readout;
+        qv::ButtonGroup soundGroup;
         KeyRow soundKeys;
+        Key lowerKey { "Lower pitch" }, raiseKey { "Raise pitch" };
+        std::unique_ptr<juce::ParameterAttachment> refAttachment;
+        int reference = 440;
+        PitchTracker::Reading reading;
+        float levelDb = -120.0f;
+        float shownCents = 0.0f;
+        bool frozen = false;
+        juce::String announcedText;
+        double announcedAtMs = 0.0;
+        // Every announcement passes here too, so that tests can hear what a screen reader would.
+        std::function<void (const juce::String&)> onAnnounce;
+
+    private:
+        void stepReference (int direction);
+        void paintWithArt (juce::Graphics&, juce::Colour noteColour, juce::Colour textColour);
+        void paintPlain (juce::Graphics&, juce::Colour noteColour, juce::Colour textColour);
     };
 
     class IrStrip : public juce::Component
@@ -316,12 +355,10 @@ public:
     std::unique_ptr<tf::PresetBrowser> browser;
     std::unique_ptr<TunerIcon> tunerIcon;
     std::unique_ptr<TunerOverlay> tunerOverlay;
+    // The tuner's analysis; what it shows lives in the overlay.
     struct TunerState
     {
-        int note = -1000;
-        float cents = 0.0f, frequency = 0.0f, levelDb = -120.0f;
-        int heldTicks = 0;
-        double lastAnnouncementMs = 0.0;
+        PitchTracker tracker;
     } tunerState;
     Animator tunerAnimator, leverAnimator;
     std::unique_ptr<IrStrip> irStrip;

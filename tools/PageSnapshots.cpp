@@ -77,6 +77,24 @@ int main (int argc, char** argv)
         }
 
     processor.setEditorProperty ("editorBrowserWide", false);
+
+    // The tuner over the stage, as it shows a sharp note a little flat.
+    editor->setAmpDown (false, false);
+    editor->setPage (0);
+    editor->openTuner();
+    PitchTracker::Reading reading;
+    reading.hasNote = true;
+    reading.note = 70;
+    reading.cents = -12.6f;
+    reading.frequency = 462.8f;
+    for (int tick = 0; tick < 30; ++tick)
+        editor->tunerOverlay->showFrozenReading (reading, -20.0f);
+    for (const float scale : { 1.0f, 2.0f })
+        if (! write (editor->createComponentSnapshot (editor->getLocalBounds(), true, scale),
+                     "tuner@" + juce::String ((int) scale) + "x"))
+            return 1;
+    editor->closeTuner();
+
     processor.setEditorProperty ("editorPage", 0);
     processor.setEditorProperty ("editorAmpDown", false);
     editor.reset();
