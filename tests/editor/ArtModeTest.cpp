@@ -426,6 +426,9 @@ TEST (ArtMode, OpensAndClosesAHundredTimes)
             setParameter (processor, "pedalOrder", (float) (i % 6));
         }).join();
         auto editor = editortest::artEditor (processor);
+        // Every editor takes four radio groups: somewhere in this loop the rows pass the tab keys' group.
+        for (auto* row : { &editor->cabKeys, &editor->speakerKeys, &editor->micKeys })
+            EXPECT_NE (row->keys[0]->getRadioGroupId(), 19952);
         editor->setPage (i % 4);
         if (i % 10 == 0)
             editor->openTuner();
@@ -434,8 +437,9 @@ TEST (ArtMode, OpensAndClosesAHundredTimes)
     }
     pump (200);
 
-    // The 61st and later editors' rows never take the tab keys' radio group.
+    // A cab key turned on leaves the current tab key on.
     const auto editor = editortest::artEditor (processor);
-    for (auto* row : { &editor->cabKeys, &editor->speakerKeys, &editor->micKeys })
-        EXPECT_NE (row->keys[0]->getRadioGroupId(), 19952);
+    editor->setPage (2);
+    editor->cabKeys.keys[3]->setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (editor->pageKeys[2]->getToggleState());
 }
