@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -444,6 +447,48 @@ TEST (PitchTracker, UpdateAllocatesNothing)
         }
         EXPECT_EQ (chain.tracker.getReading().note, nearestNote (hz));
     }
+}
+
+TEST (PitchTracker, ReadsTheCaptureWhileTheAudioThreadWritesIt)
+{
+    TunerCapture capture;
+    capture.prepare (48000.0);
+    capture.resetRequest = true;
+    capture.open = true;
+    PitchTracker tracker;
+    tracker.reset (capture.writeCount.load());
+
+    // The audio thread runs free, faster than real time, while the tracker ticks.
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        std::vector<float> block (512);
+        for (long long sample = 0; ! stop.load(); sample += 512)
+        {
+            for (int i = 0; i < 512; ++i)
+                block[(size_t) i] = (float) (0.5 * std::sin (2.0 * pi * std::fmod (196.0 * (double) (sample + i) / 48000.0, 1.0)));
+            const float* channels[] = { block.data() };
+            capture.push (channels, 1, 512);
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    int shown = 0;
+    for (int tick = 0; tick < 400 && shown < 20; ++tick)
+    {
+        tracker.update (capture);
+        const auto r = tracker.getReading();
+        if (r.hasNote)
+        {
+            ++shown;
+            EXPECT_EQ (r.note, 55);
+            EXPECT_NEAR (r.cents, centsAbove (196.0, 55), 0.1);
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ (shown, 20);
 }
 
 //==============================================================================
