@@ -225,3 +225,35 @@ TEST_F (BrowserFixture, LeftAndRightMoveBetweenTheColumns)
     browser.moveFocus (-1, true);
     EXPECT_EQ (browser.getOpenFolderKey(), "");
 }
+
+TEST_F (BrowserFixture, ALoadWhileAudioRunsGoesThroughTheMuteHandshake)
+{
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    auto runBlock = [&] {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) i));
+        processor.processBlock (buffer, midi);
+    };
+    runBlock();
+
+    browser.widePreference = 1;
+    browser.open();
+    browser.openRow (rowOf ("FERAL"));
+    const auto counter = processor.stateCounter.load();
+    browser.getSlotButton (slotOf (Slot::presetLine, rowOf ("FERAL"), 0))->onClick();
+    EXPECT_EQ (processor.presetMute.presetMuteState.load(), PresetMuteHandshake::applied);
+    EXPECT_EQ (processor.stateCounter.load(), counter + 1);
+    EXPECT_EQ (valueOf (processor, "fuzzOn"), 1.0f) << "BITES THE POSTMAN's pedals";
+    runBlock();
+
+    // By keys: Down to the next preset, Return through the button's own click.
+    browser.moveFocus (1, false);
+    browser.getSlotButton (browser.getFocusedSlot())->onClick();
+    EXPECT_EQ (browser.getLoaded().name, browser.getRows()[(size_t) rowOf ("FERAL")].presets[1]);
+    EXPECT_EQ (processor.stateCounter.load(), counter + 2);
+    EXPECT_TRUE (browser.getSlots()[(size_t) browser.getFocusedSlot()].current) << "the mark follows";
+}
