@@ -222,7 +222,7 @@ void PresetBrowser::confirmDelete()
     if (r >= 0)
     {
         const auto& row = rows[(size_t) r];
-        // A delete the disk refused keeps the preset loaded and the step open: the preset is still there.
+        // A delete the disk refused keeps the preset loaded and the step open: it is no success.
         if (! loadedNameIsItsFile() || ! processor.deletePreset (loaded.name, row.loose ? juce::String() : row.name))
             return;
     }

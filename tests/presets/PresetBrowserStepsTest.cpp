@@ -284,3 +284,43 @@ TEST_F (Steps, LoadingClosingOrSwitchingWidthEndsAStep)
     EXPECT_EQ (browser.getStep(), Step::None);
     EXPECT_FALSE (browser.isTimerRunning());
 }
+
+TEST_F (Steps, ADeleteOfAPresetAnotherProgramRemovedTouchesNothingElse)
+{
+    fillFolder ("MINE", 2);
+    browser.open();
+    browser.loadPreset (rowOf ("MINE"), 0);
+    browser.openStep (Step::Delete);
+    ASSERT_TRUE (TarnfellProcessor::presetFile ("TONE 000", "MINE").deleteFile());
+    browser.confirmStep();
+    EXPECT_EQ (browser.getStep(), Step::Delete) << "not reported as done";
+    EXPECT_TRUE (TarnfellProcessor::presetFile ("TONE 001", "MINE").existsAsFile());
+    browser.cancelStep();
+    processor.sendChangeMessage();
+    processor.dispatchPendingMessages();
+    EXPECT_EQ (browser.getLoaded().name, "") << "the next look at the disk drops it";
+    EXPECT_EQ (browser.getRows()[(size_t) rowOf ("MINE")].presets, juce::StringArray ("TONE 001"));
+}
+
+TEST_F (Steps, AReadOnlyFolderRefusesTheSaveAndKeepsItsPresets)
+{
+    fillFolder ("LOCKED", 1);
+    const auto folder = root.root().getChildFile ("LOCKED");
+    ASSERT_TRUE (folder.setReadOnly (true));
+    if (folder.getChildFile ("probe").create())
+    {
+        folder.getChildFile ("probe").deleteFile();
+        folder.setReadOnly (false);
+        GTEST_SKIP() << "this user writes into read-only folders (root)";
+    }
+    browser.open();
+    browser.openRow (rowOf ("LOCKED"));
+    browser.openStep (Step::Save);
+    type ("New one");
+    browser.confirmStep();
+    EXPECT_EQ (browser.getStep(), Step::Save);
+    EXPECT_EQ (browser.getMessage(), "COULD NOT SAVE");
+    EXPECT_FALSE (TarnfellProcessor::presetFile ("New one", "LOCKED").exists());
+    EXPECT_TRUE (TarnfellProcessor::presetFile ("TONE 000", "LOCKED").existsAsFile());
+    folder.setReadOnly (false);
+}
