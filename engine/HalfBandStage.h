@@ -3,6 +3,7 @@
 #include "engine/Numeric.h"
 
 #include <array>
+#include <cstring>
 
 // Polyphase allpass half-band coefficients: even positions form branch A, odd positions branch B.
 // The six-coefficient set (about 95 dB of stopband rejection) sits between the host rate and twice it;
@@ -33,16 +34,20 @@ struct HalfBandStage
     std::array<double, (size_t) numCoefficients> previousOutput {};
     double delayedInput = 0.0;
 
-    // One sample through the sections of one branch: first = 0 for A, 1 for B.
-    double runBranch (int first, double x) noexcept
+    // One sample through both branches at once, branch A in the first lane: sections j and j + 1 side by side.
+    DoublePair runBranches (DoublePair x) noexcept
     {
         const auto& a = coefficients();
 
-        for (size_t j = (size_t) first; j < (size_t) numCoefficients; j += 2)
+        for (size_t j = 0; j < (size_t) numCoefficients; j += 2)
         {
-            const double y = a[j] * (x - previousOutput[j]) + previousInput[j];
-            previousInput[j] = x;
-            previousOutput[j] = y;
+            const DoublePair k = { a[j], a[j + 1] };
+            DoublePair in, out;
+            std::memcpy (&in, &previousInput[j], sizeof (in));
+            std::memcpy (&out, &previousOutput[j], sizeof (out));
+            const DoublePair y = k * (x - out) + in;
+            std::memcpy (&previousInput[j], &x, sizeof (x));
+            std::memcpy (&previousOutput[j], &y, sizeof (y));
             x = y;
         }
 
@@ -51,17 +56,17 @@ struct HalfBandStage
 
     void interpolate (double x, double& even, double& odd) noexcept
     {
-        even = runBranch (0, x);
-        odd = runBranch (1, x);
+        const DoublePair y = runBranches (DoublePair { x, x });
+        even = y[0];
+        odd = y[1];
     }
 
     double decimate (double first, double second) noexcept
     {
-        const double a = runBranch (0, first);
         // Branch B always sees the second sample of the previous pair: that is the z^-1 of the half-band.
-        const double b = runBranch (1, delayedInput);
+        const DoublePair y = runBranches (DoublePair { first, delayedInput });
         delayedInput = second;
-        return 0.5 * (a + b);
+        return 0.5 * (y[0] + y[1]);
     }
 
     void flushDenormals() noexcept

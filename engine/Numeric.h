@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+// Two doubles side by side (SSE2 on any x86-64, NEON on arm64), for two independent recursions at once.
+using DoublePair = double __attribute__ ((vector_size (16)));
+
 constexpr double twoPi = 6.28318530717958647692;
 
 // Below this a decaying state is worth nothing and only risks the slow denormal path.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineParams.h"
+#include "engine/Numeric.h"
 
 #include <array>
 #include <cstddef>
@@ -59,9 +60,6 @@ inline ToneStackCoefficients designToneStack (const EngineParams& controls, doub
 {
     return discretiseToneStack (makeToneStackCircuit (controls), sampleRate);
 }
-
-// Two doubles side by side (SSE2 on any x86-64, NEON on arm64): the run computes two rows of its update at once.
-using DoublePair = double __attribute__ ((vector_size (16)));
 
 struct ToneStack
 {
