@@ -20,23 +20,22 @@ configure() {  # directory sanitizers
     [ -f "$1/build.ninja" ] || cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNFELL_SANITIZER="$2"
 }
 
-# Runs one test program split into as many shards as there are cores, all at once; shows the log of every shard
-# that fails.
-run_sharded() {  # program [gtest arguments...]
-    local program=$1
-    shift
+# Runs one test program split into shards that run at once; shows the log of every shard that fails.
+run_sharded() {  # shards program [gtest arguments...]
+    local shards=$1 program=$2
+    shift 2
     local logs
     logs="$(mktemp -d)"
     local pids=()
-    for ((shard = 0; shard < jobs; ++shard)); do
-        GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$shard "$program" "$@" >"$logs/$shard.log" 2>&1 &
+    for ((shard = 0; shard < shards; ++shard)); do
+        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$program" "$@" >"$logs/$shard.log" 2>&1 &
         pids+=($!)
     done
     local failed=0
-    for ((shard = 0; shard < jobs; ++shard)); do
+    for ((shard = 0; shard < shards; ++shard)); do
         if ! wait "${pids[$shard]}"; then
             failed=1
-            echo "---- $(basename "$program") shard $shard of $jobs failed:"
+            echo "---- $(basename "$program") shard $shard of $shards failed:"
             cat "$logs/$shard.log"
         fi
     done
@@ -51,7 +50,7 @@ configure build-tsan thread
 # Each build waits mostly on one large JUCE unit, so the two run side by side.
 logs="$(mktemp -d)"
 cmake --build build-asan --target tarnfell_engine_tests tarnfell_processor_tests tarnfell_presets_tests \
-    tarnfell_editor_tests >"$logs/asan.log" 2>&1 &
+    tarnfell_editor_tests tarnfell_editor_screen_tests tarnfell_pitch_tracker_tests >"$logs/asan.log" 2>&1 &
 asan=$!
 cmake --build build-tsan --target tarnfell_processor_tests >"$logs/tsan.log" 2>&1 &
 tsan=$!
@@ -63,13 +62,15 @@ rm -rf "$logs"
 
 status=0
 for program in engine/tarnfell_engine_tests processor/tarnfell_processor_tests presets/tarnfell_presets_tests \
-               editor/tarnfell_editor_tests; do
-    run_sharded "build-asan/tests/$program" || status=1
+               editor/tarnfell_editor_tests editor/tarnfell_pitch_tracker_tests; do
+    run_sharded "$jobs" "build-asan/tests/$program" || status=1
 done
+# Windows, the focus and the pointer of the one display are shared: the on-screen cases run in one process.
+run_sharded 1 build-asan/tests/editor/tarnfell_editor_screen_tests || status=1
 
 # The tests whose work crosses threads: an audio thread against the message thread, the import worker, and the
 # convolution's own loading thread.
-run_sharded build-tsan/tests/processor/tarnfell_processor_tests \
+run_sharded "$jobs" build-tsan/tests/processor/tarnfell_processor_tests \
     --gtest_filter='PresetMuteHandshake.*:SessionState.*:IrImport.*:IrFiles.*:IrMode.*:ConvolutionSlot.*:RealTimeSafety.*' \
     || status=1
 
