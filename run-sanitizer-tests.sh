@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the engine, processor, presets and editor tests with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs them, then runs the threaded processor tests under ThreadSanitizer. Each sanitizer has a build tree of its
-# own (build-asan, build-tsan); the programs the build runs are not sanitized (cmake/Sanitizers.cmake).
+# runs them, then runs the threaded processor tests and the tuner's audio-thread test under ThreadSanitizer. Each
+# sanitizer has a build tree of its own (build-asan, build-tsan); the programs the build runs are not sanitized
+# (cmake/Sanitizers.cmake).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -52,7 +53,7 @@ logs="$(mktemp -d)"
 cmake --build build-asan --target tarnfell_engine_tests tarnfell_processor_tests tarnfell_presets_tests \
     tarnfell_editor_tests tarnfell_editor_screen_tests tarnfell_pitch_tracker_tests >"$logs/asan.log" 2>&1 &
 asan=$!
-cmake --build build-tsan --target tarnfell_processor_tests >"$logs/tsan.log" 2>&1 &
+cmake --build build-tsan --target tarnfell_processor_tests tarnfell_pitch_tracker_tests >"$logs/tsan.log" 2>&1 &
 tsan=$!
 built=0
 wait $asan || { built=1; cat "$logs/asan.log"; }
@@ -68,10 +69,11 @@ done
 # Windows, the focus and the pointer of the one display are shared: the on-screen cases run in one process.
 run_sharded 1 build-asan/tests/editor/tarnfell_editor_screen_tests || status=1
 
-# The tests whose work crosses threads: an audio thread against the message thread, the import worker, and the
-# convolution's own loading thread.
+# The tests whose work crosses threads: an audio thread against the message thread, the import worker, the
+# convolution's own loading thread, and the tuner's capture read while the audio thread writes it.
 run_sharded "$jobs" build-tsan/tests/processor/tarnfell_processor_tests \
     --gtest_filter='PresetMuteHandshake.*:SessionState.*:IrImport.*:IrFiles.*:IrMode.*:ConvolutionSlot.*:RealTimeSafety.*' \
     || status=1
+run_sharded 1 build-tsan/tests/editor/tarnfell_pitch_tracker_tests --gtest_filter='*AudioThread*' || status=1
 
 exit $status
