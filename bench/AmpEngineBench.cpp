@@ -14,7 +14,7 @@
 
 namespace
 {
-    constexpr int callLength = 64;
+    constexpr int engineCallLength = 64;
 
     // An order change holds for 15 ms and crossfades for 20 ms: 27 of every 28 calls at 48 kHz run both chains.
     constexpr int callsPerOrderChange = 28;
@@ -56,7 +56,9 @@ namespace
     }
 
     // Mono in, stereo out, in 64-sample calls, as the processor drives the engine.
-    void runEngine (benchmark::State& state, const EngineParams& params, double hostRate, bool changeOrder = false)
+    // A host block of 512 is cut into pieces of 64 by the engine itself.
+    void runEngine (benchmark::State& state, const EngineParams& params, double hostRate, bool changeOrder = false,
+                    int callLength = engineCallLength)
     {
         // What processBlock sets around the engine.
         _MM_SET_FLUSH_ZERO_MODE (_MM_FLUSH_ZERO_ON);
@@ -73,7 +75,7 @@ namespace
         for (size_t i = 0; i < guitar.size(); ++i)
             guitar[i] = (float) (0.3 * std::sin (2.0 * M_PI * 110.0 * (double) i / hostRate) * std::exp (-3.0 * (double) i / (double) guitar.size()));
 
-        std::vector<float> left (callLength), right (callLength);
+        std::vector<float> left ((size_t) callLength), right ((size_t) callLength);
         float* channels[] = { left.data(), right.data() };
         size_t position = 0;
         int call = 0;
@@ -91,7 +93,7 @@ namespace
             for (int i = 0; i < callLength; ++i)
                 left[(size_t) i] = guitar[(position + (size_t) i) % guitar.size()];
 
-            position = (position + callLength) % guitar.size();
+            position = (position + (size_t) callLength) % guitar.size();
             engine->process (channels, 1, 2, 0, callLength);
             benchmark::DoNotOptimize (left.data());
             benchmark::DoNotOptimize (right.data());
@@ -111,10 +113,16 @@ namespace
     void wholeChainAt44k (benchmark::State& state)          { runEngine (state, wholeChain(), 44100.0); }
     void wholeChainAt48k (benchmark::State& state)          { runEngine (state, wholeChain(), 48000.0); }
     void wholeChainAt96k (benchmark::State& state)          { runEngine (state, wholeChain(), 96000.0); }
+    void defaultChainAt44k (benchmark::State& state)        { runEngine (state, defaultChain(), 44100.0); }
     void defaultChainAt48k (benchmark::State& state)        { runEngine (state, defaultChain(), 48000.0); }
+    void defaultChainAt96k (benchmark::State& state)        { runEngine (state, defaultChain(), 96000.0); }
+    void defaultChainAt48kIn512Blocks (benchmark::State& state) { runEngine (state, defaultChain(), 48000.0, false, 512); }
     void allPedalsAt48k (benchmark::State& state)           { runEngine (state, allPedals(), 48000.0); }
     void pedalOrderCrossfadeAt48k (benchmark::State& state) { runEngine (state, allPedals(), 48000.0, true); }
+    void everyStageAt44k (benchmark::State& state)          { runEngine (state, everyStage(), 44100.0); }
     void everyStageAt48k (benchmark::State& state)          { runEngine (state, everyStage(), 48000.0); }
+    void everyStageAt96k (benchmark::State& state)          { runEngine (state, everyStage(), 96000.0); }
+    void everyStageAt48kIn512Blocks (benchmark::State& state) { runEngine (state, everyStage(), 48000.0, false, 512); }
 
     // Construction alone, with the shared valve tables already built by an earlier engine.
     void construct (benchmark::State& state)
@@ -144,10 +152,16 @@ namespace
 BENCHMARK (wholeChainAt44k);
 BENCHMARK (wholeChainAt48k);
 BENCHMARK (wholeChainAt96k);
+BENCHMARK (defaultChainAt44k);
 BENCHMARK (defaultChainAt48k);
+BENCHMARK (defaultChainAt96k);
+BENCHMARK (defaultChainAt48kIn512Blocks);
 BENCHMARK (allPedalsAt48k);
 BENCHMARK (pedalOrderCrossfadeAt48k);
+BENCHMARK (everyStageAt44k);
 BENCHMARK (everyStageAt48k);
+BENCHMARK (everyStageAt96k);
+BENCHMARK (everyStageAt48kIn512Blocks);
 BENCHMARK (construct)->Unit (benchmark::kMicrosecond);
 BENCHMARK (prepareAt48k)->Unit (benchmark::kMicrosecond);
 
