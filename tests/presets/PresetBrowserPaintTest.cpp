@@ -83,21 +83,29 @@ void addTinyArt (SyntheticArt& art)
 // Pixels the browser's own paint left outside a rectangle.
 int pixelsOutside (const juce::Image& image, juce::Rectangle<int> allowed)
 {
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
     int count = 0;
     for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
         for (int x = 0; x < image.getWidth(); ++x)
-            if (! allowed.contains (x, y) && image.getPixelAt (x, y).getAlpha() != 0)
+            if (row[x].getAlpha() != 0 && ! allowed.contains (x, y))
                 ++count;
+    }
     return count;
 }
 
 int pixelsInside (const juce::Image& image, juce::Rectangle<int> area)
 {
+    area = area.getIntersection (image.getBounds());
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
     int count = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() != 0)
-                ++count;
+            count += row[x].getAlpha() != 0 ? 1 : 0;
+    }
     return count;
 }
 } // namespace
