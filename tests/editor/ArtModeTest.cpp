@@ -443,3 +443,27 @@ TEST (ArtMode, OpensAndClosesAHundredTimes)
     editor->cabKeys.keys[3]->setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (editor->pageKeys[2]->getToggleState());
 }
+
+// Closing the window with its animators running leaves no tick for the freed editor.
+TEST (ArtMode, ClosesWithEveryAnimatorRunning)
+{
+    TarnfellProcessor processor;
+    auto editor = editortest::artEditor (processor);
+    editor->setPage (2);
+    editor->setAmpDown (true, true);
+    ASSERT_TRUE (editor->slideAnimator.isTimerRunning()) << "a slide started on the Amp page";
+    editor->setPage (0);
+    editor->openTuner();
+    processor.installIr (nullptr, "FILE TOO SHORT");
+    pump (20);
+
+    EXPECT_TRUE (editor->slideAnimator.isTimerRunning()) << "keeps running on another page";
+    EXPECT_TRUE (editor->stageAnimator.isTimerRunning());
+    EXPECT_TRUE (editor->meterAnimator.isTimerRunning());
+    EXPECT_TRUE (editor->tunerAnimator.isTimerRunning());
+    EXPECT_TRUE (editor->irMessageAnimator.isTimerRunning());
+
+    editor.reset();
+    pump (300);
+    EXPECT_FALSE (processor.tuner.open.load());
+}
