@@ -467,3 +467,29 @@ TEST (ArtMode, ClosesWithEveryAnimatorRunning)
     pump (300);
     EXPECT_FALSE (processor.tuner.open.load());
 }
+
+// The art rectangles mapped into the window at the design size and at one and a half times it.
+TEST (ArtMode, ControlsStandAtTheirArtRectanglesAtAnySize)
+{
+    TarnfellProcessor processor;
+    const auto editor = editortest::artEditor (processor);
+    editor->setPage (2);
+    const auto expected = [] (juce::Rectangle<float> r, float s, bool knob)
+    {
+        if (knob)
+            r = { r.getX() - 6, r.getY() - 6, r.getWidth() + 12, r.getHeight() + 12 };
+        return juce::Rectangle<int> (juce::roundToInt (r.getX() * s), juce::roundToInt (r.getY() * s),
+                                     juce::roundToInt (r.getWidth() * s), juce::roundToInt (r.getHeight() * s));
+    };
+    for (const auto [w, h, s] : { std::tuple<int, int, float> { 1152, 768, 1.0f }, { 1728, 1152, 1.5f } })
+    {
+        SCOPED_TRACE (w);
+        editor->setSize (w, h);
+        EXPECT_EQ (editor->gainKnob.getBounds(), expected (arttest::rect ("knobGain"), s, true));
+        EXPECT_EQ (editor->powerSwitch.getBounds(), expected (arttest::rect ("ampPower"), s, false));
+        EXPECT_EQ (editor->pageKeys[3]->getBounds(), expected (arttest::rect ("tabRack"), s, false));
+        EXPECT_EQ (editor->speakersKey.getBounds(), expected (arttest::rect ("ampTapeSpeakers"), s, false));
+        EXPECT_TRUE (editor->gainKnob.isVisible() && editor->powerSwitch.isVisible());
+        EXPECT_FALSE (editor->fuzzKnob.isVisible());
+    }
+}
