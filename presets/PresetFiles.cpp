@@ -1,5 +1,7 @@
 #include "presets/PresetFiles.h"
 
+#include "processor/BoundedXml.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -32,7 +34,8 @@ std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
         return nullptr;
 
     const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
+    // A UTF-16 file grows by at most half as UTF-8; the file's own size is the bound that counts.
+    if (! isBoundedXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), (size_t) maxPresetFileBytes * 2))
         return nullptr;
 
     return juce::XmlDocument::parse (text);

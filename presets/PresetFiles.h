@@ -11,7 +11,7 @@ namespace tf
 juce::File childOf (const juce::File& dir, const juce::String& component);
 
 // A preset document read as plain, bounded text; null for anything but a regular file of at most
-// maxPresetFileBytes that parses as XML without a DOCTYPE (which could pull other files in).
+// maxPresetFileBytes that passes isBoundedXml (no DOCTYPE, which could pull other files in) and parses.
 constexpr int maxPresetFileBytes = 1048576;
 std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file);
 

@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+// The most sample bytes an "IR" element carries: two channels of one second and one frame at 384 kHz, 24 bits each.
+constexpr int largestIrSampleBytes = 2 * 384001 * 3;
+
 // The "IR" child of the session state: the response as 24-bit samples in base 64, with a checksum.
 void writeIrElement (const IrRecord& record, juce::XmlElement& root);
 

@@ -1,5 +1,6 @@
 #include "processor/SessionState.h"
 
+#include "processor/BoundedXml.h"
 #include "processor/IrStateElement.h"
 #include "processor/ParameterMigrations.h"
 #include "processor/TarnfellProcessor.h"
@@ -9,7 +10,9 @@
 namespace
 {
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;     // "VC2!", as AudioProcessor::copyXmlToBinary writes it
-constexpr int deepestXmlNesting = 32;                   // a state is three levels deep; JUCE's parser recurses per level
+// The longest state text this product writes: the largest response in JUCE's base 64 (its byte count, a ".", then
+// six bits a character), with room to spare for every parameter, attribute and name at its longest.
+constexpr size_t longestStateText = 8 + ((size_t) largestIrSampleBytes * 8 + 5) / 6 + 65536;
 
 bool isParam (const juce::XmlElement& child) { return child.getTagName().equalsIgnoreCase ("PARAM"); }
 } // namespace
@@ -30,21 +33,7 @@ bool isCompleteXmlBlock (const void* data, int sizeInBytes)
     if (length <= 0 || length > (juce::int64) sizeInBytes - 8)
         return false;
 
-    const auto* text = static_cast<const char*> (data) + 8;
-    int depth = 0;
-    for (juce::int64 i = 0; i < length; ++i)
-    {
-        const char c = text[i], next = i + 1 < length ? text[i + 1] : '\0';
-        if (c == '\0')
-            return false;
-        if (c == '<' && next == '/')
-            --depth;
-        else if (c == '<' && next != '?' && next != '!' && ++depth > deepestXmlNesting)
-            return false;
-        else if (c == '/' && next == '>')
-            --depth;
-    }
-    return true;
+    return isBoundedXml (static_cast<const char*> (data) + 8, (size_t) length, longestStateText);
 }
 
 void TarnfellProcessor::getStateInformation (juce::MemoryBlock& destData)
