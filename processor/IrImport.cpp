@@ -1,6 +1,7 @@
 #include "processor/IrImport.h"
 
 #include "processor/TarnfellProcessor.h"
+#include "processor/WavMetadataMask.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -274,6 +275,25 @@ bool trimIr (std::vector<std::vector<float>>& channels, double sampleRate)
     return true;
 }
 
+namespace
+{
+// In IR mode the response follows the Direct section, so that chain is compared with the 1x12 cabinet's.
+double levelLawDb (const std::vector<std::vector<float>>& channels, size_t length, double sampleRate,
+                   const LevelReference& reference, const StopRequest& shouldStop)
+{
+    BandEnergies average {};
+    for (const auto& channel : channels)
+    {
+        const auto energies = bandEnergies (channel.data(), (int) length, sampleRate, shouldStop);
+        for (size_t b = 0; b < average.size(); ++b)
+            average[b] += energies[b] / (double) channels.size();
+    }
+    const double e = weightedBandSum (reference.cab, nullptr, reference.weights);
+    const double f = weightedBandSum (average, &reference.direct, reference.weights);
+    return e > 0.0 && f > 0.0 ? 10.0 * std::log10 (e / f) : maxIrGainDb;
+}
+} // namespace
+
 juce::Result analyseIr (std::vector<std::vector<float>> channels, double sampleRate, const juce::String& name,
                         IrRecord& record, const LevelReference& reference, const StopRequest& shouldStop)
 {
@@ -301,6 +321,27 @@ juce::Result analyseIr (std::vector<std::vector<float>> channels, double sampleR
     if (length == 0 || ! anySound)
         return juce::Result::fail (silent);
 
+    // A response too hot for the gain's range, or far above full scale, is brought down before it is matched:
+    // first until its law reads 0 dB, then to a peak of 1 when it still peaks above loudestIrPeak (energy the
+    // bands do not see). Either way the matching then sets its loudness; all others keep their samples.
+    double lawDb = levelLawDb (channels, length, sampleRate, reference, shouldStop);
+    float peak = 0.0f;
+    for (const auto& channel : channels)
+        for (size_t i = 0; i < length; ++i)
+            peak = juce::jmax (peak, std::abs (channel[i]));
+    double scale = lawDb < -maxIrGainDb ? std::pow (10.0, lawDb / 20.0) : 1.0;
+    if (peak * scale > loudestIrPeak)
+        scale /= peak * scale;
+    if (scale != 1.0)
+    {
+        for (auto& channel : channels)
+            for (auto& x : channel)
+                x = (float) ((double) x * scale);
+        lawDb = levelLawDb (channels, length, sampleRate, reference, shouldStop);
+    }
+    if (shouldStop && shouldStop())
+        return juce::Result::fail (stopped);
+
     const int numChannels = (int) channels.size();
     record.samples.setSize (numChannels, (int) length);
     for (int c = 0; c < numChannels; ++c)
@@ -308,22 +349,8 @@ juce::Result analyseIr (std::vector<std::vector<float>> channels, double sampleR
     record.sampleRate = sampleRate;
     record.name = name;
     record.truncated = truncated;
-
-    BandEnergies average {};
-    for (const auto& channel : channels)
-    {
-        const auto energies = bandEnergies (channel.data(), (int) length, sampleRate, shouldStop);
-        for (size_t b = 0; b < average.size(); ++b)
-            average[b] += energies[b] / numChannels;
-    }
-    if (shouldStop && shouldStop())
-        return juce::Result::fail (stopped);
-
-    // In IR mode the response follows the Direct section, so that chain is compared with the 1x12 cabinet's.
-    const double e = weightedBandSum (reference.cab, nullptr, reference.weights);
-    const double f = weightedBandSum (average, &reference.direct, reference.weights);
-    record.lawDb = e > 0.0 && f > 0.0 ? 10.0 * std::log10 (e / f) : 24.0;
-    record.gainDb = juce::jlimit (-24.0, 24.0, record.lawDb);
+    record.lawDb = lawDb;
+    record.gainDb = juce::jlimit (-maxIrGainDb, maxIrGainDb, lawDb);
     return juce::Result::ok();
 }
 
@@ -336,7 +363,19 @@ juce::Result readIrFile (const juce::File& file, IrRecord& record, const LevelRe
     formats.registerFormat (new juce::WavAudioFormat(), true);
     formats.registerFormat (new juce::AiffAudioFormat(), false);
     formats.registerFormat (new juce::FlacAudioFormat(), false);
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    // As createReaderFor (file) tries the formats, but without the WAV metadata that JUCE's reader would parse.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    for (int i = 0; i < formats.getNumKnownFormats() && reader == nullptr; ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+        if (! format->canHandleFile (file))
+            continue;
+        auto stream = openWithoutWavMetadata (file);
+        if (stream == nullptr)
+            return juce::Result::fail (notReadable);
+        reader.reset (format->createReaderFor (stream.release(), true));
+    }
     if (reader == nullptr)
         return juce::Result::fail (notReadable);
 

@@ -45,6 +45,10 @@ double weightedBandSum (const BandEnergies& a, const BandEnergies* b, const Band
 // The engine's cabinet section alone for one cabinet, as band energies of its impulse response at 48 kHz.
 BandEnergies renderReferenceResponse (int cabIndex);
 
+// The level correction's range, and the highest peak an imported response keeps (60 dB above full scale).
+constexpr double maxIrGainDb = 24.0;
+constexpr float loudestIrPeak = 1000.0f;
+
 // Drops leading silence (keeping 5 ms before the onset) and cuts to one second with a 20 ms fade; true when it cut.
 bool trimIr (std::vector<std::vector<float>>& channels, double sampleRate);
 // Cleans, trims and level-matches one response into the record.

@@ -8,6 +8,7 @@ constexpr double fullScale = 8388608.0;              // 2^23
 constexpr double largestCode = 8388607.0 / fullScale;
 constexpr int bytesPerSample = 3;
 constexpr int largestDigitCount = 7;                  // 2 channels x 384001 frames x 3 bytes has seven digits
+constexpr double scaleLimit = 1000000.0;              // a scale is read when it lies below this
 
 const juce::Result damaged = juce::Result::fail ("The session's IR is damaged.");
 
@@ -60,7 +61,10 @@ void writeIrElement (const IrRecord& record, juce::XmlElement& root)
     if (! samples.hasBeenCleared())
         for (int c = 0; c < numChannels; ++c)
             peak = juce::jmax (peak, samples.getMagnitude (c, 0, length));
-    const double scale = peak > 0.999f ? (double) peak / 0.999 : 1.0;
+    // Below the limit the reader takes, whatever the record holds: a record read with a scale near the limit peaks
+    // near it too, and would otherwise be written with a scale the reader refuses. Only such a record loses
+    // anything here: its top 0.1 % is clipped.
+    const double scale = peak > 0.999f ? juce::jmin ((double) peak / 0.999, std::nextafter (scaleLimit, 0.0)) : 1.0;
 
     juce::MemoryBlock bytes ((size_t) numChannels * (size_t) length * bytesPerSample);
     auto* out = static_cast<juce::uint8*> (bytes.getData());
@@ -117,7 +121,7 @@ juce::Result readIrElement (const juce::XmlElement& element, IrRecord& record)
         return damaged;
 
     const double scale = element.getDoubleAttribute ("scale", 1.0);
-    if (! (scale > 0.0 && scale < 1000000.0))
+    if (! (scale > 0.0 && scale < scaleLimit))
         return damaged;
 
     const double gainDb = element.getDoubleAttribute ("gainDb", 0.0);
