@@ -32,6 +32,15 @@ bool isSameEntry (const juce::File& a, const juce::File& b)
     return id != 0 && id == b.getFileIdentifier();
 }
 
+// A link is never a user folder: one leading out of the root would let a save, a move or a delete reach files
+// the library does not own, and removing a link would report a folder gone whose presets stay on disk.
+juce::Array<juce::File> userFolderEntries (const juce::File& root)
+{
+    auto folders = root.findChildFiles (juce::File::findDirectories, false, "*");
+    folders.removeIf ([] (const juce::File& f) { return f.isSymbolicLink(); });
+    return folders;
+}
+
 // A listed name that the cleaning would change names another file: it reaches no file rather than that one.
 juce::File listedPresetFile (const juce::String& name, const juce::String& folder)
 {
@@ -99,7 +108,7 @@ juce::File TarnfellProcessor::findUserFolder (const juce::String& cleanFolder)
     if (cleanFolder.isEmpty())
         return {};
 
-    auto folders = presetsRoot().findChildFiles (juce::File::findDirectories, false, "*");
+    auto folders = userFolderEntries (presetsRoot());
     std::sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
     {
         return a.getFileName().compare (b.getFileName()) < 0;
@@ -124,8 +133,11 @@ juce::File TarnfellProcessor::userFolderDirectory (const juce::String& folder)
     if (clean.isEmpty())
         return {};
 
-    const auto found = findUserFolder (clean);
-    return found != juce::File() ? found : tf::childOf (presetsRoot(), clean);
+    // Where no user folder has the name, anything else already standing there (a link, a file) is not one either.
+    if (const auto found = findUserFolder (clean); found != juce::File())
+        return found;
+    const auto child = tf::childOf (presetsRoot(), clean);
+    return child.exists() || child.isSymbolicLink() ? juce::File() : child;
 }
 
 juce::File TarnfellProcessor::presetFile (const juce::String& name, const juce::String& folder)
@@ -140,7 +152,7 @@ juce::File TarnfellProcessor::presetFile (const juce::String& name, const juce::
 juce::StringArray TarnfellProcessor::listUserFolders()
 {
     juce::StringArray names;
-    for (const auto& dir : presetsRoot().findChildFiles (juce::File::findDirectories, false, "*"))
+    for (const auto& dir : userFolderEntries (presetsRoot()))
     {
         const auto name = dir.getFileName();
         if (sanitiseFolderName (name) == name)
@@ -172,8 +184,10 @@ bool TarnfellProcessor::createUserFolder (const juce::String& folder)
     if (clean.isEmpty() || findUserFolder (clean) != juce::File())
         return false;
 
+    // createDirectory reports success for any directory already there, a link to one included.
     const auto dir = tf::childOf (presetsRoot(), clean);
-    return dir != juce::File() && dir.createDirectory().wasOk() && dir.isDirectory();
+    return dir != juce::File() && ! dir.exists() && ! dir.isSymbolicLink() && dir.createDirectory().wasOk()
+           && dir.isDirectory();
 }
 
 bool TarnfellProcessor::renameUserFolder (const juce::String& oldFolder, const juce::String& newFolder)
