@@ -257,7 +257,10 @@ TEST (IrImport, TheLawFollowsTheResponsesLevel)
     EXPECT_NEAR (quiet.lawDb, unit.lawDb + 60.0, 1.0e-6);
     EXPECT_GT (quiet.lawDb, 24.0);
     EXPECT_EQ (quiet.gainDb, 24.0);
-    EXPECT_EQ (analysed ({ scaled (1.0e3f) }).gainDb, -24.0);
+    // Too hot for the gain's range: brought down first, until the law reads 0 dB.
+    const auto hot = analysed ({ scaled (1.0e3f) });
+    EXPECT_NEAR (hot.lawDb, 0.0, 1.0e-4);
+    EXPECT_EQ (hot.gainDb, hot.lawDb);
     EXPECT_NEAR (analysed ({ scaled (1.0f), scaled (1.0f) }).lawDb, unit.lawDb, 1.0e-9);
 
     // A unit impulse has energy 1 in every band, so the law is the two references' weighted ratio.
