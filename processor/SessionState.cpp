@@ -6,6 +6,7 @@
 #include "processor/TarnfellProcessor.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -33,7 +34,10 @@ bool isCompleteXmlBlock (const void* data, int sizeInBytes)
     if (length <= 0 || length > (juce::int64) sizeInBytes - 8)
         return false;
 
-    return isBoundedXml (static_cast<const char*> (data) + 8, (size_t) length, longestStateText);
+    // JUCE decodes the whole text, past a 0 byte too, and reads one byte beyond a sequence cut by its end.
+    const auto* text = static_cast<const char*> (data) + 8;
+    return std::memchr (text, 0, (size_t) length) == nullptr && juce::CharPointer_UTF8::isValidString (text, (int) length)
+           && isBoundedXml (text, (size_t) length, longestStateText);
 }
 
 void TarnfellProcessor::getStateInformation (juce::MemoryBlock& destData)

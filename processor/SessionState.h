@@ -6,7 +6,7 @@
 // instead of sending NaN into the audio path.
 void removeNonFiniteValues (juce::XmlElement& root);
 
-// True when the block is a complete JUCE binary XML block whose text is no longer than the longest state this
-// product writes and passes isBoundedXml. getXmlFromBinary alone would parse a block cut inside the root's start
+// True when the block is a complete JUCE binary XML block whose text is valid UTF-8 without a 0 byte, no longer
+// than the longest state this product writes, and passes isBoundedXml. getXmlFromBinary alone would parse a block cut inside the root's start
 // tag as an empty, valid-looking state, and would hand a hostile text to a parser that can hang or crash on it.
 bool isCompleteXmlBlock (const void* data, int sizeInBytes);

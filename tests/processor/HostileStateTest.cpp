@@ -81,6 +81,8 @@ TEST (HostileState, MoreThanTheProductWritesIsRefused)
         { "a state longer than the longest one written", gainTwo + "<!--" + std::string (3200000, '-') + " --></STATE>" },
         { "an unknown entity", gainTwo.substr (0, 6) + " presetName=\"&nbsp;\"" + gainTwo.substr (6) + "</STATE>" },
         { "a character reference past Unicode", gainTwo.substr (0, 6) + " presetName=\"&#x110000;\"" + gainTwo.substr (6) + "</STATE>" },
+        { "a character cut by the end of the block", gainTwo + "</STATE>\xc3" },
+        { "invalid UTF-8 behind a 0 byte", gainTwo + "</STATE>" + std::string (1, '\0') + "\xff\xfe" },
         { "a character reference cut by the end of the text", gainTwo.substr (0, 6) + " presetName=\"&#x" },
     };
 
@@ -101,7 +103,7 @@ TEST (HostileState, TheLongestStateTheProductWritesIsRead)
 {
     const juce::String longName = juce::String::repeatedString ("\"", 255);
     TarnfellProcessor source;
-    source.installIr (makeIr (2, 384001, 384000.0, [] (int c, int i) { return (float) ((i * 7919 + c) % 2001 - 1000) / 1000.0f; },
+    source.installIr (makeIr (2, 384001, 384000.0, [] (int c, int i) { return (float) ((i % 2001) * 7 % 2001 + c - 1000) / 1000.0f; },
                               longName), {});
     source.setCurrentPreset (longName, longName, false);
     juce::MemoryBlock block;
