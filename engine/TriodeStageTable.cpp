@@ -47,4 +47,9 @@ void TriodeStageTable::integrate() noexcept
 
     for (std::size_t i = zeroIndex; i > 0; --i)
         integral[i - 1] = integral[i] - (curve[i - 1] + curve[i]) * step / 2.0;
+
+    cells.resize (lastIndex);
+
+    for (std::size_t i = 0; i < lastIndex; ++i)
+        cells[i] = { (double) i * step + lo, integral[i], curve[i], (curve[i + 1] - curve[i]) * 0.5 * invStep };
 }

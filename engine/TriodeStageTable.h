@@ -25,6 +25,14 @@ struct TriodeStageTable
     std::vector<double> gridCurrent;                    // change of grid current from 0 V input, A
     double quiescentPlate = 0.0;                        // V
 
+    // What one evaluation inside the table reads, side by side in one cache line: a grid point, the
+    // integral and the curve there, and half the curve's slope towards the next point, per volt.
+    struct alignas (32) Cell
+    {
+        double volts = 0.0, integral = 0.0, curve = 0.0, halfSlope = 0.0;
+    };
+    std::vector<Cell> cells;                            // one per grid point below the last
+
     // A common-cathode stage at this supply with a plate resistor, a bypassed cathode resistor and a grid resistor.
     void build (const TriodeModel& model, double supply, double plateOhms, double cathodeOhms, double gridOhms);
 
@@ -62,10 +70,9 @@ struct TriodeStageTable
         if (c >= (double) lastIndex)
             return integral[lastIndex] + (x - (lo + (double) lastIndex * step)) * curve[lastIndex];
 
-        const int i = (int) c;
-        const auto n = (std::size_t) i;
-        const double u = (c - (double) i) * step;       // volts past the grid point
-        return integral[n] + curve[n] * u + (curve[n + 1] - curve[n]) * 0.5 * invStep * (u * u);
+        const Cell& cell = cells[(std::size_t) (int) c];
+        const double u = x - cell.volts;                // volts past the grid point
+        return cell.integral + u * (cell.curve + u * cell.halfSlope);
     }
 
     double processAdaa (AdaaState& s, double x) const noexcept
