@@ -11,6 +11,8 @@ namespace
 {
     constexpr double pi = twoPi / 2.0;
     constexpr double ln10 = 2.30258509299404568402;
+    // 10 log10 x as a multiple of the natural logarithm, which the library computes several times faster.
+    constexpr double powerDbPerNeper = 10.0 / ln10;
     constexpr double floorPower = 1.0e-20;
     constexpr double floorAmplitude = 1.0e-10;
     constexpr double stateFloor = 1.0e-30;
@@ -253,7 +255,7 @@ void Compressor::detect (double v) noexcept
     power = (v * v * step + tau * power) / (step + tau);
     powerSlow = (slowCoefficient * power + powerSlow) / (slowCoefficient + 1.0);
 
-    const double levelDb = 10.0 * std::log10 (std::max (floorPower, power));
+    const double levelDb = powerDbPerNeper * std::log (std::max (floorPower, power));
     const double amplitude = std::max (floorAmplitude, std::abs (v));
 
     // A falling peak ignores every sample below its fall, and most samples are: the bound settles those
@@ -264,7 +266,7 @@ void Compressor::detect (double v) noexcept
     }
     else
     {
-        const double vDb = 20.0 * std::log10 (amplitude);
+        const double vDb = 2.0 * powerDbPerNeper * std::log (amplitude);
         peakDb = vDb > peakDb ? std::min (vDb, peakDb + peakRise) : std::max (vDb, peakDb - peakFall);
     }
 
