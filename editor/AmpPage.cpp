@@ -1,5 +1,6 @@
 #include "editor/TarnfellEditor.h"
 
+#include "engine/Choices.h"
 #include "processor/TarnfellProcessor.h"
 
 namespace
@@ -132,7 +133,7 @@ juce::Rectangle<float> TarnfellEditor::micRect (const juce::String& prefix, cons
 void TarnfellEditor::placeMicGrip()
 {
     const auto cab = cabArtName();
-    if (artMode && page == 2 && ampDown && ! sliding && cab != "Direct" && cabKeys.selected != 5)
+    if (artMode && page == 2 && ampDown && ! sliding && cab != "Direct" && cabKeys.selected != CabChoice::ir)
     {
         auto r = micRect ("amp", cab);
         r.setY (r.getY() - slideOffset);
@@ -188,7 +189,7 @@ bool TarnfellEditor::micKey (const juce::KeyPress& key)
 
 void TarnfellEditor::applyCabEnablement()
 {
-    const bool isIr = cabKeys.selected == 5;
+    const bool isIr = cabKeys.selected == CabChoice::ir;
     const juce::String suffix (", not used with an IR");
 
     for (auto* row : { &speakerKeys, &micKeys })

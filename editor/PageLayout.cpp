@@ -1,4 +1,5 @@
 #include "editor/PageLayout.h"
+#include "engine/Choices.h"
 
 namespace pagelayout
 {
@@ -26,7 +27,7 @@ R rect (const qv::ArtDescription& art, const juce::String& name)
 juce::String cabArtName (int cab, int irCabinetSize)
 {
     static const char* const names[] = { "Direct", "1x12", "2x12", "4x12", "Torn" };
-    const int index = cab == 5 ? juce::jlimit (1, 3, irCabinetSize) : juce::jlimit (0, 4, cab);
+    const int index = cab == CabChoice::ir ? juce::jlimit (1, 3, irCabinetSize) : juce::jlimit (0, 4, cab);
     return names[index];
 }
 

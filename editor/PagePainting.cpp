@@ -1,5 +1,6 @@
 #include "editor/EditorPalette.h"
 #include "editor/TarnfellEditor.h"
+#include "engine/Choices.h"
 #include "framework/Palette.h"
 
 namespace
@@ -109,7 +110,7 @@ void TarnfellEditor::paintStage (juce::Graphics& g)
         drawNamedArt (g, getSkin().findImage (patch + cab) != nullptr ? patch + cab : patch, 0.0f);
     }
 
-    if (cab != "Direct" && cabKeys.selected != 5)
+    if (cab != "Direct" && cabKeys.selected != CabChoice::ir)
     {
         const auto m = micArtName ("stage", cab);
         const auto r = micRect ("stage", cab);
@@ -225,7 +226,7 @@ void TarnfellEditor::paintAmp (juce::Graphics& g)
     const auto& art = getSkin().description;
     const auto cab = cabArtName();
     const float y = slideOffset;
-    const bool isIr = cabKeys.selected == 5;
+    const bool isIr = cabKeys.selected == CabChoice::ir;
 
     drawNamedArt (g, "ampGround", y);
 

@@ -191,6 +191,9 @@ TarnfellEditor::TarnfellEditor (TarnfellProcessor& p, const qv::ArtSource& artSo
 
     irInfo = processor.getIrInfo();
     lastIrError = irInfo.error;
+    irLoadsSeen = irInfo.finishedLoads;
+    // A load that finished while no editor was open must not switch the cab over the next preset.
+    processor.irJustLoaded.exchange (false);
 
     const auto repaintEditor = [this] { repaint(); };
     const auto& art = getSkin().description;

@@ -203,6 +203,8 @@ public:
         void paint (juce::Graphics&) override;
         void resized() override;
         bool hasArt() const;
+        // An art rectangle relative to "irStrip", scaled to the strip's width.
+        juce::Rectangle<float> artRect (const juce::String& name) const;
 
         TarnfellEditor& editor;
         Key loadKey { "Load IR" };
@@ -289,6 +291,14 @@ public:
     void irChanged();
     void irWatchFired();
     void irMessageTick();
+    juce::String irStatusText() const;
+    static juce::String irDisplayName (const juce::String& name);
+    void chooseIrFile();
+    // What the chooser's callback does with its result; tests hand their files to it.
+    static void irFileChosen (juce::Component::SafePointer<TarnfellEditor>, const juce::File&);
+    static juce::File irChooserStartFolder();
+    // Shared by every editor of the process.
+    static juce::File& lastIrFolder();
     void browserOpened();
     void browserWidthChanged (bool wide);
     void browserClosed();
@@ -364,6 +374,7 @@ public:
     std::unique_ptr<IrStrip> irStrip;
     IrWatch irWatch;
     IrInfo irInfo;
+    int irLoadsSeen = 0;
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::String irMessage;
     juce::String lastIrError;

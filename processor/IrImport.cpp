@@ -133,6 +133,7 @@ IrInfo TarnfellProcessor::getIrInfo() const
         info.cabinetSize = irCabinetSize (currentIr->name);
     }
     info.error = lastIrError;
+    info.finishedLoads = irLoadsFinished;
     return info;
 }
 
@@ -421,12 +422,17 @@ void TarnfellProcessor::runIrLoadJob (const juce::File& file, const StopRequest&
     if (result.wasOk())
     {
         installIr (std::move (record), {});
+        {
+            const juce::ScopedLock sl (lock);
+            ++irLoadsFinished;
+        }
         irJustLoaded.store (true);
     }
     else
     {
         const juce::ScopedLock sl (lock);
         lastIrError = result.getErrorMessage();
+        ++irLoadsFinished;
     }
     sendChangeMessage();
 }

@@ -17,6 +17,7 @@ struct IrInfo
     double gainDb = 0.0;
     double lawDb = 0.0;
     int cabinetSize = 3;         // 1 for a 1x12, 2 for a 2x12, 3 for a 4x12 or when the name tells no size
+    int finishedLoads = 0;       // load jobs finished, either way: the same error twice is still a new failure
 };
 
 // The cabinet size a file name suggests: "2x12" or "4 x 12" first, then a speaker count like "212".

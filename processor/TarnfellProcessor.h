@@ -152,6 +152,7 @@ private:
     ConvolutionSlot convolution;
     std::unique_ptr<IrRecord> currentIr;
     juce::String lastIrError;
+    int irLoadsFinished = 0;
 
     juce::CriticalSection editorStateLock;
 
