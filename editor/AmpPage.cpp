@@ -122,11 +122,12 @@ juce::Rectangle<float> TarnfellEditor::micRect (const juce::String& prefix, cons
     const float y = base.getY() + (edge.getY() - cap.getY()) * 2.0f * p;
     const float w = base.getWidth(), h = base.getHeight();
 
-    if (prefix != "amp" || h == 0.0f)
+    if (prefix != "amp")
         return { x, y, w, h };
 
-    // The microphone grows upward from its bottom edge as it moves back from the grille.
-    const float f = normalisedValue ("micDistance") * 120.0f / h + 1.0f;
+    // The microphone grows upward from its bottom edge as it moves back from the grille. A base without height
+    // stays empty rather than turning into infinite geometry.
+    const float f = h > 0.0f ? normalisedValue ("micDistance") * 120.0f / h + 1.0f : 1.0f;
     return { x + anchor * w * (1.0f - f), y + h - h * f, w * f, h * f };
 }
 
@@ -153,12 +154,67 @@ void TarnfellEditor::placeMicGrip()
     micDragState = -1;
 }
 
-// The drag itself belongs to the amp page's microphone work; the grip is held and released cleanly meanwhile.
-void TarnfellEditor::dragMic (juce::Point<float>) {}
-
-bool TarnfellEditor::micHitTest (juce::Point<float>) const
+void TarnfellEditor::dragMic (juce::Point<float> offset)
 {
-    return true;
+    if (micDragState < 0)
+        return;
+
+    // A press that has not moved 8 pixels is no drag, and those 8 pixels are not applied.
+    if (micDragState == 0)
+    {
+        if (juce::jmax (std::abs (offset.x), std::abs (offset.y)) < 8.0f)
+            return;
+        micDragState = 1;
+        micDragStart = offset;
+        micStartPosition = normalisedValue ("micPosition");
+        micStartDistance = normalisedValue ("micDistance");
+        for (auto* attachment : { micPositionAttachment.get(), micDistanceAttachment.get() })
+            if (attachment != nullptr)
+                attachment->beginGesture();
+    }
+
+    const auto cab = cabArtName();
+    const auto& art = getSkin().description;
+    const float span = (art.getRect ("ampMicEdge" + cab, {}).getX() - art.getRect ("ampMicCap" + cab, {}).getX()) * 2.0f;
+    const float s = getDesignScale();
+
+    const auto setPart = [this] (juce::ParameterAttachment* attachment, const char* id, float normalised)
+    {
+        if (attachment != nullptr)
+            if (auto* parameter = processor.apvts.getParameter (id))
+                attachment->setValueAsPartOfGesture (parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+    };
+
+    if (span != 0.0f)
+        setPart (micPositionAttachment.get(), "micPosition", (offset.x - micDragStart.x) / s / span + micStartPosition);
+    // Up moves the microphone back from the grille.
+    setPart (micDistanceAttachment.get(), "micDistance", (micDragStart.y - offset.y) / s / 120.0f + micStartDistance);
+}
+
+bool TarnfellEditor::micHitTest (juce::Point<float> editorPoint) const
+{
+    const auto cab = cabArtName();
+    const auto* art = getSkin().findImage (micArtName ("amp", cab));
+    if (art == nullptr)
+        return true;
+
+    const auto& image = art->getImageForScale (1.0f);
+    if (! image.isValid())
+        return false;
+
+    const auto area = getDesignArea();
+    const float s = getDesignScale();
+    const juce::Point<float> p ((editorPoint.x - (float) area.getX()) / s, (editorPoint.y - (float) area.getY()) / s);
+    const auto r = micRect ("amp", cab).translated (0.0f, -slideOffset);
+    const auto& description = getSkin().description;
+    if (! r.contains (p) || description.getRect ("ampOutputPlate", {}).contains (p)
+        || description.getRect ("ampInputPlate", {}).contains (p))
+        return false;
+
+    // Rounding may reach one past the last column; that pixel reads transparent, a miss.
+    const int ix = (int) ((float) image.getWidth() * (p.x - r.getX()) / r.getWidth());
+    const int iy = (int) ((float) image.getHeight() * (p.y - r.getY()) / r.getHeight());
+    return image.getPixelAt (ix, iy).getAlpha() > 64;
 }
 
 void TarnfellEditor::endMicDrag()

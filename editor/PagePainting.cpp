@@ -214,9 +214,8 @@ void TarnfellEditor::paintPedals (juce::Graphics& g)
                 drawArt (g, name + "Lit", movedBy (art.getRect (name + "Lit", {}), dx, 0.0f), 0.0f);
             if (pedal.footswitch->isDown() || pedalPressedHighlight == visit)
                 drawArt (g, name + "Down", movedBy (art.getRect (name + "Down", {}), dx, 0.0f), 0.0f);
-            // The lever stands on its plate until its brush is drawn with it.
-            if (pedal.pedal == 1 && leverArt && ! brushState.ready)
-                drawArt (g, "pedalsChorusLever", movedBy (art.getRect ("pedalsChorusLever", {}), dx, 0.0f), 0.0f);
+            if (pedal.pedal == 1 && leverArt)
+                drawLever (g, getSkin().getPixelScale (g));
         }
     }
 }

@@ -415,24 +415,11 @@ TarnfellEditor::TarnfellEditor (TarnfellProcessor& p, const qv::ArtSource& artSo
                               + "The guitar comes in at the right of the board and runs through the pedals to the left. "
                               + "The order changes the sound and it changes without a click. The Stage's board follows it.");
             grip.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-            grip.onGrab = [this, pedal]
-            {
-                draggedPedal = pedal;
-                pedalDragX = 0.0f;
-                layoutArt();
-                repaint();
-            };
+            grip.onGrab = [this, pedal] { beginPedalDrag (pedal); };
             grip.onDrag = [this] (juce::Point<float> offset) { dragPedal (offset.x / getDesignScale()); };
             grip.onDrop = [this] { endPedalDrag(); };
             grip.onStateChange = repaintEditor;
-            grip.onKey = [this, pedal] (const juce::KeyPress& key)
-            {
-                if (key.isKeyCode (juce::KeyPress::leftKey))
-                    return swapPedals (pedal, 1);
-                if (key.isKeyCode (juce::KeyPress::rightKey))
-                    return swapPedals (pedal, -1);
-                return false;
-            };
+            grip.onKey = [this, pedal] (const juce::KeyPress& key) { return pedalKey (pedal, key); };
             addChildComponent (grip);
             grip.toBack();
         }
@@ -616,7 +603,7 @@ void TarnfellEditor::setPage (int newPage)
     if (brushState.ready)
     {
         leverAnimator.stopTimer();
-        brushState.angle = leverAngle();
+        brushState.angle = juce::degreesToRadians (leverAngle());
         brushState.velocity = 0.0f;
         brushState.lastTarget = -1000000.0f;
     }

@@ -220,8 +220,9 @@ public:
         juce::Rectangle<float> brushRect;
         float angle = 0.0f, velocity = 0.0f;
         double lastTime = 0.0;
-        std::array<juce::Image, 6> images;
+        std::array<juce::Image, 6> images;     // brush, mask, their software copies, back and front layers
         float lastTarget = -1000000.0f, lastAngle = 0.0f;
+        int renders = 0;
     };
 
     void setPage (int newPage);
@@ -264,14 +265,23 @@ public:
 
     // Pedal board.
     bool leverHitTest (juce::Point<float> point) const;
-    bool swapPedals (int pedal, int direction);
+    juce::Rectangle<float> pedalRect (int pedal, bool withDrag) const;
+    int pedalPosition (int pedal) const;
+    // The order that results from swapping two pedals' places in an order.
+    static int swappedPedalOrder (int order, int a, int b);
+    void swapPedals (int a, int b);
+    bool pedalKey (int pedal, const juce::KeyPress&);
+    void beginPedalDrag (int pedal);
     void startSwing();
     void swingTick();
     float leverAngle() const;
     void updatePedalTitles();
     void dragPedal (float designDx);
-    void endPedalDrag();
+    bool endPedalDrag();
     void initBrush();
+    void drawChorusPart (juce::Graphics&, const juce::String& name) const;
+    void drawLever (juce::Graphics&, float pixelScale);
+    void drawBrush (juce::Graphics&, float pixelScale, int layer);
 
     // Stage and rack.
     void startRackDrag (int unit);

@@ -1,4 +1,5 @@
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/PageTestSupport.h"
 
 #include "engine/Choices.h"
 
@@ -12,28 +13,8 @@ using editortest::setParameter;
 
 namespace
 {
-double fakeSeconds = 0.0;
-double fakeClock() { return fakeSeconds; }
-
-// The editor's clocks read the test's time while one of these lives.
-struct FakeClock
-{
-    explicit FakeClock (double startSeconds)    { fakeSeconds = startSeconds; animationClockOverride = fakeClock; }
-    ~FakeClock()                                { animationClockOverride = nullptr; }
-    void advanceMs (double ms)                  { fakeSeconds += ms / 1000.0; }
-};
-
-// Counts the begin and end gestures one parameter reports to its listeners, as the host would see them.
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p)    { parameter.addListener (this); }
-    ~GestureCounter() override                                                    { parameter.removeListener (this); }
-    void parameterValueChanged (int, float) override                              { ++changes; }
-    void parameterGestureChanged (int, bool starting) override                    { ++(starting ? begins : ends); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begins = 0, ends = 0, changes = 0;
-};
+using pagetest::FakeClock;
+using pagetest::GestureCounter;
 
 std::unique_ptr<IrRecord> namedIr (const juce::String& name, bool truncated = false)
 {

@@ -48,7 +48,7 @@ TEST (ArtMode, AnErrorFromBeforeTheEditorIsNotAnnouncedAgain)
 
     processor.installIr (nullptr, "FILE TOO SHORT");
     pump();
-    EXPECT_EQ (editor->irMessage, "FILE TOO SHORT");
+    EXPECT_EQ (editor->irMessage, "CANNOT LOAD") << "any error but the exact IR ERROR reads CANNOT LOAD";
     ASSERT_TRUE (editor->irMessageAnimator.isTimerRunning());
     EXPECT_EQ (editor->irMessageAnimator.getTimerInterval(), 250);
 }
