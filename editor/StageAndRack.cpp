@@ -1,7 +1,19 @@
-#include "editor/EditorPalette.h"
 #include "editor/TarnfellEditor.h"
 
 #include "processor/TarnfellProcessor.h"
+
+namespace
+{
+bool nonEmpty (juce::Rectangle<float> r) noexcept     { return r.getWidth() > 0.0f && r.getHeight() > 0.0f; }
+
+float levelDb (float level)
+{
+    return level > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
+}
+
+// The rack meter's value at which the needle stands at 28 degrees.
+constexpr double meterFullScale = 4.3506156232;
+} // namespace
 
 void TarnfellEditor::startRackDrag (int unit)
 {
@@ -20,53 +32,98 @@ void TarnfellEditor::dragRackUnit (juce::Point<float> offset)
     repaint();
 }
 
-// A unit dropped more than half way towards the other slot swaps the loop order.
-void TarnfellEditor::dropRackUnit()
+bool TarnfellEditor::dropRackUnit()
 {
     if (draggedRackUnit < 0)
-        return;
+        return false;
 
     const auto& art = getSkin().description;
-    const float slotDistance = art.getRect ("rackSlot2", {}).getY() - art.getRect ("rackSlot1", {}).getY();
     const int slot = pagelayout::rackSlotOf (draggedRackUnit, loopOrderIndex);
-    const float towardsOther = slot == 1 ? rackDragOffset.y : -rackDragOffset.y;
-    const bool swap = slotDistance > 0.0f && towardsOther > slotDistance * 0.5f;
+    const auto own = art.getRect ("rackSlot" + juce::String (slot), {});
+    const auto other = art.getRect ("rackSlot" + juce::String (3 - slot), {});
+    // Left and top edges count, right and bottom ones do not.
+    const bool hit = other.contains (own.getCentre() + rackDragOffset);
 
     draggedRackUnit = -1;
     rackDragOffset = {};
 
-    if (swap && loopOrderAttachment != nullptr)
-        loopOrderAttachment->setValueAsCompleteGesture (loopOrderIndex == 0 ? 1.0f : 0.0f);
-
-    layoutArt();
+    if (hit && loopOrderAttachment != nullptr)
+        loopOrderAttachment->setValueAsCompleteGesture ((float) (1 - loopOrderIndex));
+    else
+        layoutArt();
     repaint();
+    return hit;
 }
 
 bool TarnfellEditor::rackUnitKey (int unit, const juce::KeyPress& key)
 {
-    const bool first = (unit == 0) == (loopOrderIndex == 0);
+    const bool inSlot1 = pagelayout::rackSlotOf (unit, loopOrderIndex) == 1;
     const bool swap = key.isKeyCode (juce::KeyPress::returnKey) || key.isKeyCode (juce::KeyPress::spaceKey)
-                      || (first && key.isKeyCode (juce::KeyPress::downKey))
-                      || (! first && key.isKeyCode (juce::KeyPress::upKey));
+                      || (inSlot1 && key.isKeyCode (juce::KeyPress::downKey))
+                      || (! inSlot1 && key.isKeyCode (juce::KeyPress::upKey));
     if (! swap)
         return false;
 
     if (loopOrderAttachment != nullptr)
-        loopOrderAttachment->setValueAsCompleteGesture (loopOrderIndex == 0 ? 1.0f : 0.0f);
+        loopOrderAttachment->setValueAsCompleteGesture ((float) (1 - loopOrderIndex));
     return true;
 }
 
 void TarnfellEditor::rackMeterTick()
 {
-    const float level = processor.rackMeterLevel.load (std::memory_order_relaxed);
-    if (std::abs (level - meterShown) < 1.0e-4f)
+    const float v = (float) ((double) processor.rackMeterLevel.load (std::memory_order_relaxed) / meterFullScale);
+    if (std::abs (v - meterShown) < 0.001f)
         return;
-    meterShown = level;
-    repaint();
+    meterShown = v;
+    repaint (pixelRectF (getSkin().description.getRect (page == 0 ? "stageRackMeter" : "rackMeter", {})).getSmallestIntegerContainer());
 }
 
-// The mascot's reactions belong to the stage's own animation; the stage shows its resting frame until then.
-void TarnfellEditor::wobbinTick() {}
+float TarnfellEditor::needleAngle (float shown)
+{
+    return juce::jmin (shown * 57.0f - 29.0f, 31.0f);
+}
+
+void TarnfellEditor::wobbinTick()
+{
+    const float peak = processor.outputPeak.exchange (0.0f);
+    stageLevel = juce::jmax (stageLevel * 0.8f, peak);
+    const float level = levelDb (stageLevel), slow = levelDb (stageSlowLevel);
+
+    int frame = 0;
+    if (cabArtName() == "Torn")
+    {
+        // Each frame holds 2 dB below where it was reached.
+        if (level > -6.0f || (wobbinFrame == 3 && level > -8.0f))
+            frame = 3;
+        else if (level > -14.0f || ((wobbinFrame == 2 || wobbinFrame == 3) && level > -16.0f))
+            frame = 2;
+        else
+            frame = 1;
+        nodTicks = restTicks = 0;
+    }
+    else
+    {
+        if (nodTicks > 0)
+            --nodTicks;
+        else if (restTicks > 0)
+            --restTicks;
+        // A nod needs an attack well above the slow level, and a rest after the last one.
+        if (nodTicks == 0 && restTicks == 0 && level > -36.0f && level > slow + 6.0f)
+        {
+            nodTicks = 3;
+            restTicks = 4;
+        }
+        frame = nodTicks > 0 ? 4 : 0;
+    }
+
+    stageSlowLevel = juce::jmax (stageSlowLevel * 0.96f, stageLevel);
+
+    if (frame == wobbinFrame)
+        return;
+    wobbinFrame = frame;
+    if (artMode && page == 0)
+        repaint (pixelRect (getSkin().description.getRect ("stageWobbinTorn", {})).expanded (2));
+}
 
 // The one rule for both stage timers, at construction and on every page change.
 void TarnfellEditor::updateStageTimers()
@@ -82,41 +139,65 @@ void TarnfellEditor::updateStageTimers()
     {
         stageAnimator.stopTimer();
         stageLevel = stageSlowLevel = 0.0f;
+        nodTicks = restTicks = 0;
     }
+    wobbinTick();
 }
 
 float TarnfellEditor::micCableHeight (const juce::String& cab, float x, float fallback) const
 {
     const auto& art = getSkin().description;
     juce::Array<juce::Point<float>> points;
-    for (int i = 0; art.hasRect ("stageMicCable" + cab + "Line" + juce::String (i)); ++i)
-        points.add (art.getRect ("stageMicCable" + cab + "Line" + juce::String (i), {}).getPosition());
-
-    for (int i = 1; i < points.size(); ++i)
+    for (int i = 0;; ++i)
     {
-        const auto a = points[i - 1], b = points[i];
-        if ((x >= a.x && x <= b.x) || (x >= b.x && x <= a.x))
-            return a.x == b.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        const auto r = art.getRect ("stageMicCable" + cab + "Line" + juce::String (i), {});
+        if (! nonEmpty (r))
+            break;
+        points.add (r.getPosition());
     }
-    return fallback;
+
+    if (points.isEmpty())
+        return fallback;
+    if (points.getFirst().x >= x)
+        return points.getFirst().y;
+    for (int i = 1; i < points.size(); ++i)
+        if (points[i].x >= x)
+        {
+            // The previous point's x lies below x, so the span is never zero.
+            const auto a = points[i - 1], b = points[i];
+            return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        }
+    return points.getLast().y;
 }
 
-// A plain needle across the window until the rack's own meter drawing replaces it.
-void TarnfellEditor::meterNeedle (juce::Graphics& g, const juce::String& window, const juce::String& pivot) const
+void TarnfellEditor::meterNeedle (juce::Graphics& g, const juce::String& window, const juce::String& pivotName) const
 {
     const auto& art = getSkin().description;
-    const auto w = art.getRect (window, {});
-    if (! (w.getWidth() > 0.0f && w.getHeight() > 0.0f))
-        return;
+    const auto meter = art.getRect (window, {});
+    const auto pivot = art.getRect (pivotName, {});
+    const float s = getDesignScale();
+    const auto origin = getDesignArea().getPosition().toFloat();
 
-    const auto p = art.getRect (pivot, {}).getPosition();
-    const float angle = -50.0f + 100.0f * juce::jlimit (0.0f, 1.0f, meterShown);
-    const auto tip = pointOnCircle (p, (p.y - w.getY()) * 0.9f, angle);
+    // 116 is the meter width at which the needle's unit is one pixel.
+    const float u = meter.getWidth() * s / 116.0f;
+    const float length = s * pivot.getWidth();
+    juce::Path needle;
+    needle.startNewSubPath (-2.6f * u, 0.0f);
+    needle.lineTo (2.6f * u, 0.0f);
+    needle.lineTo (0.45f * u, -length);
+    needle.lineTo (-0.45f * u, -length);
+    needle.closeSubPath();
+
+    const auto place = juce::AffineTransform::rotation (juce::degreesToRadians (needleAngle (meterShown)))
+                           .translated (pivot.getX() * s + origin.x, pivot.getY() * s + origin.y);
 
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (pixelRect (w));
-    g.setColour (juce::Colour (0xff1a1410));
-    const float s = getDesignScale();
-    g.drawLine ({ pixelRectF ({ p.x, p.y, 0.0f, 0.0f }).getPosition(), pixelRectF ({ tip.x, tip.y, 0.0f, 0.0f }).getPosition() },
-                1.5f * s);
+    g.reduceClipRegion (pixelRect (meter));
+    const juce::Colour ink (0xff0d0b08);
+    g.setColour (ink.withAlpha (0.28f));
+    g.fillPath (needle, place.translated (1.6f * u, 0.8f * u));
+    g.setColour (ink);
+    g.strokePath (needle, juce::PathStrokeType (1.1f * u), place);
+    g.setColour (juce::Colour (0xffe6dcc4));
+    g.fillPath (needle, place);
 }

@@ -286,13 +286,15 @@ public:
     // Stage and rack.
     void startRackDrag (int unit);
     void dragRackUnit (juce::Point<float> offset);
-    void dropRackUnit();
+    bool dropRackUnit();
     bool rackUnitKey (int unit, const juce::KeyPress&);
     void rackMeterTick();
     void wobbinTick();
     void updateStageTimers();
     float micCableHeight (const juce::String& cab, float x, float fallback) const;
     void meterNeedle (juce::Graphics&, const juce::String& window, const juce::String& pivot) const;
+    // Degrees clockwise from upright for a meter value; 1 stands at 28.
+    static float needleAngle (float meterValue);
 
     // Tuner and strip.
     void openTuner();

@@ -23,6 +23,7 @@ std::unique_ptr<TarnfellEditor> lowerView (TarnfellProcessor& processor)
 {
     auto editor = editortest::artEditor (processor);
     editor->setPage (2);
+    editor->setSize (1152, 768);     // scale 1, whatever size an earlier editor left
     editor->setAmpDown (true, false);
     EXPECT_FLOAT_EQ (editor->getDesignScale(), 1.0f);
     return editor;

@@ -35,6 +35,7 @@ int positionOf (int n, int pedal)
 std::unique_ptr<TarnfellEditor> pedalsPage (TarnfellProcessor& processor)
 {
     auto editor = editortest::artEditor (processor);
+    editor->setSize (1152, 768);     // scale 1, whatever size an earlier editor left
     editor->setPage (1);
     EXPECT_FLOAT_EQ (editor->getDesignScale(), 1.0f);
     return editor;
