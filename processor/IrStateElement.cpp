@@ -62,8 +62,8 @@ void writeIrElement (const IrRecord& record, juce::XmlElement& root)
         for (int c = 0; c < numChannels; ++c)
             peak = juce::jmax (peak, samples.getMagnitude (c, 0, length));
     // Below the limit the reader takes, whatever the record holds: a record read with a scale near the limit peaks
-    // near it too, and would otherwise be written with a scale the reader refuses. Only such a record loses
-    // anything here: its top 0.1 % is clipped.
+    // near it too, and would otherwise be written with a scale the reader refuses. Only a record peaking above the
+    // limit loses anything, and one read from a state at most its top 0.1 %.
     const double scale = peak > 0.999f ? juce::jmin ((double) peak / 0.999, std::nextafter (scaleLimit, 0.0)) : 1.0;
 
     juce::MemoryBlock bytes ((size_t) numChannels * (size_t) length * bytesPerSample);
