@@ -14,12 +14,11 @@ struct BrowserBench
     BrowserBench()
     {
         base = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarnfell-bench-" + juce::Uuid().toString());
-        TarnfellProcessor::presetsRootOverride = base;
-        processor = std::make_unique<TarnfellProcessor>();
+        processor = std::make_unique<TarnfellProcessor> (base.getChildFile ("Presets"));
         const auto document = processor->buildPresetXml();
         for (int f = 0; f < 20; ++f)
         {
-            const auto folder = TarnfellProcessor::presetsRoot().getChildFile ("FOLDER " + juce::String (f).paddedLeft ('0', 2));
+            const auto folder = processor->presetsRoot().getChildFile ("FOLDER " + juce::String (f).paddedLeft ('0', 2));
             folder.createDirectory();
             for (int p = 0; p < 25; ++p)
                 document->writeTo (folder.getChildFile ("TONE " + juce::String (p).paddedLeft ('0', 2) + ".tarnfell"));
@@ -35,7 +34,6 @@ struct BrowserBench
     {
         browser.reset();
         processor.reset();
-        TarnfellProcessor::presetsRootOverride = juce::File();
         base.deleteRecursively();
     }
 

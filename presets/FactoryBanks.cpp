@@ -1,5 +1,5 @@
+#include "presets/FactoryBanks.h"
 #include "presets/PresetFiles.h"
-#include "processor/TarnfellProcessor.h"
 
 #include <TarnfellPresetData.h>
 
@@ -14,7 +14,7 @@ struct FactoryBankResource
     int size = 0;
 };
 
-std::vector<TarnfellProcessor::FactoryPreset> readFactoryBanks()
+std::vector<tf::FactoryPreset> readFactoryBanks()
 {
     std::vector<FactoryBankResource> banks;
     for (int i = 0; i < TarnfellPresetData::namedResourceListSize; ++i)
@@ -28,7 +28,7 @@ std::vector<TarnfellProcessor::FactoryPreset> readFactoryBanks()
     }
     std::sort (banks.begin(), banks.end(), [] (const auto& a, const auto& b) { return a.name < b.name; });
 
-    std::vector<TarnfellProcessor::FactoryPreset> presets;
+    std::vector<tf::FactoryPreset> presets;
     for (const auto& bank : banks)
     {
         const auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (bank.data, bank.size));
@@ -42,7 +42,7 @@ std::vector<TarnfellProcessor::FactoryPreset> readFactoryBanks()
         {
             if (! tf::hasTag (*entry, "PRESET"))
                 continue;
-            TarnfellProcessor::FactoryPreset preset;
+            tf::FactoryPreset preset;
             preset.folder = folder;
             preset.name = entry->getStringAttribute ("name").trim();
             preset.why = entry->getStringAttribute ("why").trim();
@@ -61,13 +61,15 @@ std::vector<TarnfellProcessor::FactoryPreset> readFactoryBanks()
 }
 } // namespace
 
-const std::vector<TarnfellProcessor::FactoryPreset>& TarnfellProcessor::factoryPresets()
+namespace tf
+{
+const std::vector<FactoryPreset>& factoryPresets()
 {
     static const std::vector<FactoryPreset> presets = readFactoryBanks();
     return presets;
 }
 
-juce::StringArray TarnfellProcessor::listFactoryFolders()
+juce::StringArray listFactoryFolders()
 {
     juce::StringArray folders;
     for (const auto& preset : factoryPresets())
@@ -75,7 +77,7 @@ juce::StringArray TarnfellProcessor::listFactoryFolders()
     return folders;
 }
 
-juce::StringArray TarnfellProcessor::listFactoryPresets (const juce::String& folder)
+juce::StringArray listFactoryPresets (const juce::String& folder)
 {
     const auto wanted = folder.trim();
     juce::StringArray names;
@@ -85,7 +87,7 @@ juce::StringArray TarnfellProcessor::listFactoryPresets (const juce::String& fol
     return names;
 }
 
-bool TarnfellProcessor::loadFactoryPreset (const juce::String& folder, const juce::String& name)
+const FactoryPreset* findFactoryPreset (const juce::String& folder, const juce::String& name)
 {
     const auto wantedFolder = folder.trim(), wantedName = name.trim();
     const auto& presets = factoryPresets();
@@ -93,10 +95,6 @@ bool TarnfellProcessor::loadFactoryPreset (const juce::String& folder, const juc
     {
         return p.folder.equalsIgnoreCase (wantedFolder) && p.name.equalsIgnoreCase (wantedName);
     });
-    if (entry == presets.end() || ! applyPresetXml (*entry->state))
-        return false;
-
-    setCurrentPreset (entry->name, entry->folder, true);
-    sendChangeMessage();
-    return true;
+    return entry != presets.end() ? &*entry : nullptr;
 }
+} // namespace tf

@@ -115,20 +115,17 @@ PresetBrowser::~PresetBrowser()
 
 juce::String PresetBrowser::readIdentityName() const
 {
-    const juce::ScopedLock sl (processor.lock);
-    return processor.currentPresetName;
+    return processor.currentPresetName();
 }
 
 juce::String PresetBrowser::readIdentityFolder() const
 {
-    const juce::ScopedLock sl (processor.lock);
-    return processor.currentPresetFolder;
+    return processor.currentPresetFolder();
 }
 
 bool PresetBrowser::readIdentityFactory() const
 {
-    const juce::ScopedLock sl (processor.lock);
-    return processor.currentPresetFactory;
+    return processor.currentPresetFactory();
 }
 
 void PresetBrowser::copyIdentity()

@@ -202,7 +202,7 @@ public:
     void rebuildRows();
     std::vector<FolderRow> collectRows() const;
     static std::vector<FolderRow> collectFactoryRows();
-    static std::vector<FolderRow> collectUserRows();
+    std::vector<FolderRow> collectUserRows() const;
     static juce::String rowKey (const FolderRow& row);
     juce::String loadedRowKey() const;
     int rowIndexForKey (const juce::String& key) const;

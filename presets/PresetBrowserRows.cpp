@@ -30,13 +30,13 @@ std::vector<PresetBrowser::FolderRow> PresetBrowser::collectFactoryRows()
     return result;
 }
 
-std::vector<PresetBrowser::FolderRow> PresetBrowser::collectUserRows()
+std::vector<PresetBrowser::FolderRow> PresetBrowser::collectUserRows() const
 {
     std::vector<FolderRow> result;
-    for (const auto& name : TarnfellProcessor::listUserFolders())
-        result.push_back ({ name, true, false, presetNames (TarnfellProcessor::listUserPresets (name)) });
+    for (const auto& name : processor.listUserFolders())
+        result.push_back ({ name, true, false, presetNames (processor.listUserPresets (name)) });
 
-    auto loose = presetNames (TarnfellProcessor::listUserPresets ({}));
+    auto loose = presetNames (processor.listUserPresets ({}));
     if (! loose.isEmpty())
         result.push_back ({ "LOOSE", true, true, loose });
     return result;
@@ -314,7 +314,7 @@ void PresetBrowser::loadPreset (int rowIndex, int presetIndex)
         // A listed name that the cleaning would change names another file on disk; never load that one instead.
         if (TarnfellProcessor::sanitisePresetName (name) == name)
         {
-            const auto file = TarnfellProcessor::presetFile (name, rowFolder (row));
+            const auto file = processor.presetFile (name, rowFolder (row));
             ok = file != juce::File() && processor.loadPresetFile (file);
         }
     }

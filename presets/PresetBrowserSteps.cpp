@@ -131,10 +131,10 @@ void PresetBrowser::confirmSave()
     const auto folderListed = std::any_of (rows.begin(), rows.end(), [this] (const FolderRow& r) {
         return r.user && ! r.loose && r.name.equalsIgnoreCase (chosenFolder);
     });
-    if (! folderListed && ! TarnfellProcessor::createUserFolder (chosenFolder))
+    if (! folderListed && ! processor.createUserFolder (chosenFolder))
         return setMessage ("THAT FOLDER NAME WILL NOT DO");
 
-    if (step == Step::Save && TarnfellProcessor::presetFile (name, chosenFolder).existsAsFile())
+    if (step == Step::Save && processor.presetFile (name, chosenFolder).existsAsFile())
     {
         step = Step::Replace;
         message = "ALREADY IN " + chosenFolder;
@@ -153,7 +153,7 @@ void PresetBrowser::confirmSave()
         return;
     }
 
-    const auto folder = TarnfellProcessor::userFolderDirectory (chosenFolder).getFileName();
+    const auto folder = processor.userFolderDirectory (chosenFolder).getFileName();
     loaded = { folder, name, true, false };
     copyIdentity();
     endStepQuietly();
@@ -171,7 +171,7 @@ void PresetBrowser::confirmNewFolder()
     const auto name = TarnfellProcessor::sanitiseFolderName (nameField->text);
     if (name.isEmpty())
         return setMessage ("TYPE A FOLDER NAME");
-    if (! TarnfellProcessor::createUserFolder (name))
+    if (! processor.createUserFolder (name))
         return setMessage ("THAT NAME IS TAKEN");
 
     rebuildRows();

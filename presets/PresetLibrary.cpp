@@ -1,9 +1,9 @@
+#include "presets/PresetLibrary.h"
+
+#include "presets/FactoryBanks.h"
 #include "presets/PresetFiles.h"
-#include "processor/TarnfellProcessor.h"
 
 #include <algorithm>
-
-juce::File TarnfellProcessor::presetsRootOverride;
 
 namespace
 {
@@ -40,34 +40,17 @@ juce::Array<juce::File> userFolderEntries (const juce::File& root)
     folders.removeIf ([] (const juce::File& f) { return f.isSymbolicLink(); });
     return folders;
 }
-
-// A listed name that the cleaning would change names another file: it reaches no file rather than that one.
-juce::File listedPresetFile (const juce::String& name, const juce::String& folder)
-{
-    if (TarnfellProcessor::sanitisePresetName (name) != name)
-        return {};
-    return TarnfellProcessor::presetFile (name, folder);
-}
-
-// A factory preset is never a user file, whatever its name and folder.
-bool isCurrentUserPreset (const TarnfellProcessor& processor, const juce::String& name, const juce::String& folder)
-{
-    const juce::ScopedLock sl (processor.lock);
-    return ! processor.currentPresetFactory && processor.currentPresetName.equalsIgnoreCase (name)
-           && processor.currentPresetFolder.equalsIgnoreCase (folder);
-}
 } // namespace
 
-juce::File TarnfellProcessor::presetsRoot()
+namespace tf
 {
-    if (presetsRootOverride.getFullPathName().isNotEmpty())
-        return tf::childOf (presetsRootOverride, "Presets");
-
+juce::File PresetLibrary::defaultRoot()
+{
     const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
     return tf::childOf (tf::childOf (tf::childOf (appData, "Quillmoor Audio"), "Tarnfell Amplifier"), "Presets");
 }
 
-juce::String TarnfellProcessor::sanitiseText (const juce::String& text, int maximumLength)
+juce::String PresetLibrary::sanitiseText (const juce::String& text, int maximumLength)
 {
     const auto legal = juce::File::createLegalFileName (text.trim());
 
@@ -90,25 +73,25 @@ juce::String TarnfellProcessor::sanitiseText (const juce::String& text, int maxi
     return isReservedDeviceName (clean.upToFirstOccurrenceOf (".", false, false).trim()) ? juce::String() : clean;
 }
 
-juce::String TarnfellProcessor::sanitisePresetName (const juce::String& name)
+juce::String PresetLibrary::sanitisePresetName (const juce::String& name)
 {
     return sanitiseText (name, maxPresetNameLength);
 }
 
-juce::String TarnfellProcessor::sanitiseFolderName (const juce::String& name)
+juce::String PresetLibrary::sanitiseFolderName (const juce::String& name)
 {
     const auto clean = sanitiseText (name, maxFolderNameLength);
-    if (clean.equalsIgnoreCase ("FACTORY") || clean.equalsIgnoreCase ("USER") || listFactoryFolders().contains (clean, true))
+    if (clean.equalsIgnoreCase ("FACTORY") || clean.equalsIgnoreCase ("USER") || tf::listFactoryFolders().contains (clean, true))
         return {};
     return clean;
 }
 
-juce::File TarnfellProcessor::findUserFolder (const juce::String& cleanFolder)
+juce::File PresetLibrary::findUserFolder (const juce::String& cleanFolder) const
 {
     if (cleanFolder.isEmpty())
         return {};
 
-    auto folders = userFolderEntries (presetsRoot());
+    auto folders = userFolderEntries (rootFolder);
     std::sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
     {
         return a.getFileName().compare (b.getFileName()) < 0;
@@ -124,10 +107,10 @@ juce::File TarnfellProcessor::findUserFolder (const juce::String& cleanFolder)
     return {};
 }
 
-juce::File TarnfellProcessor::userFolderDirectory (const juce::String& folder)
+juce::File PresetLibrary::userFolderDirectory (const juce::String& folder) const
 {
     if (folder.isEmpty())
-        return presetsRoot();
+        return rootFolder;
 
     const auto clean = sanitiseFolderName (folder);
     if (clean.isEmpty())
@@ -136,11 +119,11 @@ juce::File TarnfellProcessor::userFolderDirectory (const juce::String& folder)
     // Where no user folder has the name, anything else already standing there (a link, a file) is not one either.
     if (const auto found = findUserFolder (clean); found != juce::File())
         return found;
-    const auto child = tf::childOf (presetsRoot(), clean);
+    const auto child = tf::childOf (rootFolder, clean);
     return child.exists() || child.isSymbolicLink() ? juce::File() : child;
 }
 
-juce::File TarnfellProcessor::presetFile (const juce::String& name, const juce::String& folder)
+juce::File PresetLibrary::presetFile (const juce::String& name, const juce::String& folder) const
 {
     const auto dir = userFolderDirectory (folder);
     const auto clean = sanitisePresetName (name);
@@ -149,10 +132,24 @@ juce::File TarnfellProcessor::presetFile (const juce::String& name, const juce::
     return tf::childOf (dir, clean + presetExtension);
 }
 
-juce::StringArray TarnfellProcessor::listUserFolders()
+juce::String PresetLibrary::folderOf (const juce::File& file) const
+{
+    const auto parent = file.getParentDirectory();
+    return parent == rootFolder ? juce::String() : parent.getFileName();
+}
+
+// A listed name that the cleaning would change names another file: it reaches no file rather than that one.
+juce::File PresetLibrary::listedPresetFile (const juce::String& name, const juce::String& folder) const
+{
+    if (sanitisePresetName (name) != name)
+        return {};
+    return presetFile (name, folder);
+}
+
+juce::StringArray PresetLibrary::listUserFolders() const
 {
     juce::StringArray names;
-    for (const auto& dir : userFolderEntries (presetsRoot()))
+    for (const auto& dir : userFolderEntries (rootFolder))
     {
         const auto name = dir.getFileName();
         if (sanitiseFolderName (name) == name)
@@ -162,7 +159,7 @@ juce::StringArray TarnfellProcessor::listUserFolders()
     return names;
 }
 
-juce::Array<juce::File> TarnfellProcessor::listUserPresets (const juce::String& folder)
+juce::Array<juce::File> PresetLibrary::listUserPresets (const juce::String& folder) const
 {
     const auto dir = userFolderDirectory (folder);
     if (dir == juce::File())
@@ -178,19 +175,19 @@ juce::Array<juce::File> TarnfellProcessor::listUserPresets (const juce::String& 
     return files;
 }
 
-bool TarnfellProcessor::createUserFolder (const juce::String& folder)
+bool PresetLibrary::createUserFolder (const juce::String& folder) const
 {
     const auto clean = sanitiseFolderName (folder);
     if (clean.isEmpty() || findUserFolder (clean) != juce::File())
         return false;
 
     // createDirectory reports success for any directory already there, a link to one included.
-    const auto dir = tf::childOf (presetsRoot(), clean);
+    const auto dir = tf::childOf (rootFolder, clean);
     return dir != juce::File() && ! dir.exists() && ! dir.isSymbolicLink() && dir.createDirectory().wasOk()
            && dir.isDirectory();
 }
 
-bool TarnfellProcessor::renameUserFolder (const juce::String& oldFolder, const juce::String& newFolder)
+bool PresetLibrary::renameUserFolder (const juce::String& oldFolder, const juce::String& newFolder) const
 {
     const auto source = findUserFolder (sanitiseFolderName (oldFolder));
     const auto clean = sanitiseFolderName (newFolder);
@@ -201,155 +198,80 @@ bool TarnfellProcessor::renameUserFolder (const juce::String& oldFolder, const j
     if (existing != juce::File() && ! isSameEntry (existing, source))
         return false;
 
-    const auto root = presetsRoot();
-    const auto target = tf::childOf (root, clean);
+    const auto target = tf::childOf (rootFolder, clean);
     if (target == juce::File())
         return false;
 
-    if (target.getFullPathName() != source.getFullPathName())
-    {
-        if (existing != juce::File())
-        {
-            // A change of case alone goes through a temporary name, or a case-insensitive volume sees one folder twice.
-            const auto temporaryName = ".rename-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
-            if (! tf::moveThroughTemporary (source, target, temporaryName))
-                return false;
-        }
-        else if (target.exists() || ! source.moveFileTo (target))
-        {
-            return false;
-        }
-    }
+    if (target.getFullPathName() == source.getFullPathName())
+        return true;
 
+    if (existing != juce::File())
     {
-        const juce::ScopedLock sl (lock);
-        if (! currentPresetFactory && currentPresetFolder.isNotEmpty() && currentPresetFolder.equalsIgnoreCase (source.getFileName()))
-            currentPresetFolder = clean;
+        // A change of case alone goes through a temporary name, or a case-insensitive volume sees one folder twice.
+        const auto temporaryName = ".rename-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+        return tf::moveThroughTemporary (source, target, temporaryName);
     }
-    sendChangeMessage();
-    return true;
+    return ! target.exists() && source.moveFileTo (target);
 }
 
-bool TarnfellProcessor::deleteUserFolder (const juce::String& folder)
+bool PresetLibrary::deleteUserFolder (const juce::String& folder) const
 {
     const auto dir = findUserFolder (sanitiseFolderName (folder));
-    if (dir == juce::File() || ! dir.deleteFile())   // rmdir: only an empty folder goes
-        return false;
-
-    sendChangeMessage();
-    return true;
+    return dir != juce::File() && dir.deleteFile();   // rmdir: only an empty folder goes
 }
 
-std::unique_ptr<juce::XmlElement> TarnfellProcessor::buildPresetXml() const
-{
-    auto xml = tf::createPresetDocument (apvts.state.getType());
-    for (auto* p : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr || tf::isUntouchedByPresets (ranged->getParameterID()))
-            continue;
-
-        auto* param = xml->createNewChildElement ("PARAM");
-        param->setAttribute ("id", ranged->getParameterID());
-        param->setAttribute ("value", (double) ranged->convertFrom0to1 (ranged->getValue()));
-    }
-    return xml;
-}
-
-bool TarnfellProcessor::savePreset (const juce::String& name, const juce::String& folder)
+juce::File PresetLibrary::savePreset (const juce::XmlElement& document, const juce::String& name, const juce::String& folder) const
 {
     const auto clean = sanitisePresetName (name);
     const auto cleanFolder = sanitiseFolderName (folder);
     if (clean.isEmpty() || (folder.isNotEmpty() && cleanFolder.isEmpty()))
-        return false;
+        return {};
 
-    const auto document = buildPresetXml();
-    const auto root = presetsRoot();
-    if (root == juce::File() || ! root.createDirectory().wasOk())
-        return false;
+    if (rootFolder == juce::File() || ! rootFolder.createDirectory().wasOk())
+        return {};
     if (folder.isNotEmpty() && findUserFolder (cleanFolder) == juce::File() && ! createUserFolder (folder))
-        return false;
+        return {};
 
     const auto target = presetFile (clean, folder);
-    if (target == juce::File() || ! tf::writePresetDocument (*document, target))
-        return false;
-
-    // The folder's name as on disk, which may differ in case from the one asked for.
-    setCurrentPreset (clean, folder.isEmpty() ? juce::String() : target.getParentDirectory().getFileName(), false);
-    sendChangeMessage();
-    return true;
+    if (target == juce::File() || ! tf::writePresetDocument (document, target))
+        return {};
+    return target;
 }
 
-bool TarnfellProcessor::loadPresetFile (const juce::File& file)
-{
-    const auto document = tf::readPresetDocument (file);
-    if (document == nullptr || ! applyPresetXml (*document))
-        return false;
-
-    const auto parent = file.getParentDirectory();
-    setCurrentPreset (file.getFileNameWithoutExtension(), parent == presetsRoot() ? juce::String() : parent.getFileName(), false);
-    sendChangeMessage();
-    return true;
-}
-
-bool TarnfellProcessor::deletePreset (const juce::String& name, const juce::String& folder)
+bool PresetLibrary::deletePreset (const juce::String& name, const juce::String& folder) const
 {
     const auto file = listedPresetFile (name, folder);
-    if (file == juce::File() || ! file.existsAsFile() || ! file.deleteFile())
-        return false;
-
-    if (isCurrentUserPreset (*this, name, folder))
-        setCurrentPreset ({}, {}, false);
-
-    sendChangeMessage();
-    return true;
+    return file != juce::File() && file.existsAsFile() && file.deleteFile();
 }
 
-bool TarnfellProcessor::renamePreset (const juce::String& oldName, const juce::String& newName, const juce::String& folder)
+bool PresetLibrary::renamePreset (const juce::String& oldName, const juce::String& newName, const juce::String& folder) const
 {
-    const auto clean = sanitisePresetName (newName);
     const auto source = listedPresetFile (oldName, folder);
-    const auto target = presetFile (clean, folder);
+    const auto target = presetFile (sanitisePresetName (newName), folder);
     if (source == juce::File() || target == juce::File() || ! source.existsAsFile())
         return false;
 
-    if (target.getFullPathName() != source.getFullPathName())
+    if (target.getFullPathName() == source.getFullPathName())
+        return true;
+
+    // moveFileTo deletes whatever sits at its target: it only ever gets a path where nothing is.
+    if (target.exists())
     {
-        // moveFileTo deletes whatever sits at its target: it only ever gets a path where nothing is.
-        if (target.exists())
-        {
-            if (! isSameEntry (target, source))
-                return false;
-
-            // The same file under another case: a case-insensitive volume.
-            if (! tf::moveThroughTemporary (source, target, tf::temporaryEntryName (".tfrename-")))
-                return false;
-        }
-        else if (! source.moveFileTo (target))
-        {
-            return false;
-        }
+        // The same file under another case: a case-insensitive volume.
+        return isSameEntry (target, source)
+               && tf::moveThroughTemporary (source, target, tf::temporaryEntryName (".tfrename-"));
     }
-
-    if (isCurrentUserPreset (*this, oldName, folder))
-        setCurrentPreset (clean, folder, false);
-
-    sendChangeMessage();
-    return true;
+    return source.moveFileTo (target);
 }
 
-bool TarnfellProcessor::movePreset (const juce::String& name, const juce::String& fromFolder, const juce::String& toFolder)
+juce::File PresetLibrary::movePreset (const juce::String& name, const juce::String& fromFolder, const juce::String& toFolder) const
 {
     const auto source = listedPresetFile (name, fromFolder);
-    const auto targetDir = toFolder.isEmpty() ? presetsRoot() : findUserFolder (sanitiseFolderName (toFolder));
+    const auto targetDir = toFolder.isEmpty() ? rootFolder : findUserFolder (sanitiseFolderName (toFolder));
     const auto target = tf::childOf (targetDir, name + presetExtension);
     if (source == juce::File() || target == juce::File() || ! source.existsAsFile() || ! targetDir.isDirectory()
         || target.exists() || ! source.moveFileTo (target))
-        return false;
-
-    if (isCurrentUserPreset (*this, name, fromFolder))
-        setCurrentPreset (name, toFolder.isEmpty() ? juce::String() : targetDir.getFileName(), false);
-
-    sendChangeMessage();
-    return true;
+        return {};
+    return target;
 }
+} // namespace tf

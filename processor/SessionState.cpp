@@ -55,14 +55,15 @@ void TarnfellProcessor::getStateInformation (juce::MemoryBlock& destData)
         xml->removeAttribute (id);
 
     {
-        // One lock for the whole identity, so that a preset change on another thread never saves a mixture.
+        // The identity as one copy, so that a preset change on another thread never saves a mixture.
         const juce::ScopedLock sl (lock);
-        if (currentPresetName.isNotEmpty())
+        const auto preset = currentPreset.get();
+        if (preset.name.isNotEmpty())
         {
-            xml->setAttribute ("presetName", currentPresetName);
-            if (currentPresetFolder.isNotEmpty())
-                xml->setAttribute ("presetFolder", currentPresetFolder);
-            if (currentPresetFactory)
+            xml->setAttribute ("presetName", preset.name);
+            if (preset.folder.isNotEmpty())
+                xml->setAttribute ("presetFolder", preset.folder);
+            if (preset.factory)
                 xml->setAttribute ("presetFactory", 1);
         }
         if (currentIr != nullptr)

@@ -36,7 +36,9 @@ TarnfellProcessor::RawParameter TarnfellProcessor::raw (const char* id) const
     return { apvts.getRawParameterValue (id), parameter->convertFrom0to1 (parameter->getDefaultValue()) };
 }
 
-TarnfellProcessor::TarnfellProcessor()
+TarnfellProcessor::TarnfellProcessor() : TarnfellProcessor (defaultPresetsRoot()) {}
+
+TarnfellProcessor::TarnfellProcessor (const juce::File& presetsRootFolder)
     : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::mono(), true)
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "STATE", createParameterLayout()),
@@ -51,7 +53,8 @@ TarnfellProcessor::TarnfellProcessor()
       delayMix (raw ("delayMix")), loopOrder (raw ("loopOrder")), tuneSilence (raw ("tuneSilence")),
       compRelease (raw ("compRelease")), rackOn (raw ("rackOn")), rackInput (raw ("rackInput")),
       rackOutput (raw ("rackOutput")), pedalOrder (raw ("pedalOrder")), ampPower (raw ("ampPower")),
-      engine (std::make_unique<AmpEngine>())
+      engine (std::make_unique<AmpEngine>()),
+      library (presetsRootFolder)
 {
     setLatencySamples (5);
 }
@@ -317,14 +320,6 @@ void TarnfellProcessor::passDry (float* const* channels, int inCh, int outCh, in
     // What the convolution holds is from before the dry stretch; it must not ring out when the amp returns.
     convolutionNeedsReset = true;
     rackMeterLevel.store (0.0f, std::memory_order_relaxed);
-}
-
-void TarnfellProcessor::setCurrentPreset (const juce::String& name, const juce::String& folder, bool factory)
-{
-    const juce::ScopedLock sl (lock);
-    currentPresetName = name;
-    currentPresetFolder = folder;
-    currentPresetFactory = factory && name.isNotEmpty();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

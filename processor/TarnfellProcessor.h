@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/AmpEngine.h"
+#include "presets/FactoryBanks.h"
+#include "presets/PresetLibrary.h"
 #include "processor/CabinetCrossfade.h"
 #include "processor/ConvolutionSlot.h"
+#include "processor/CurrentPreset.h"
 #include "processor/IrImport.h"
 #include "processor/IrRecord.h"
 #include "processor/PresetMuteHandshake.h"
@@ -19,6 +22,8 @@ class TarnfellProcessor : public juce::AudioProcessor,
                           public juce::ChangeBroadcaster
 {
 public:
+    // The user's preset library lives under presetsRootFolder; the plain constructor takes the default root.
+    explicit TarnfellProcessor (const juce::File& presetsRootFolder);
     TarnfellProcessor();
     ~TarnfellProcessor() override;
 
@@ -72,36 +77,42 @@ public:
     std::atomic<int> stateCounter { 0 };
     PresetMuteHandshake presetMute { stateCounter };
 
-    bool currentPresetFactory = false;
-    juce::String currentPresetFolder, currentPresetName;
+    // The preset in effect, kept by currentPreset under lock; each read takes the lock for its copy.
+    bool currentPresetFactory() const               { return currentPreset.get().factory; }
+    juce::String currentPresetFolder() const        { return currentPreset.get().folder; }
+    juce::String currentPresetName() const          { return currentPreset.get().name; }
 
     // Presets (message thread): every preset reaches the parameters through applyPresetXml.
     bool applyPresetXml (const juce::XmlElement& preset);
     void setCurrentPreset (const juce::String& name, const juce::String& folder, bool factory);
 
     // The factory banks, compiled in and read once per process.
-    struct FactoryPreset
-    {
-        juce::String folder, name, why;
-        std::unique_ptr<juce::XmlElement> state;
-    };
-    static const std::vector<FactoryPreset>& factoryPresets();
-    static juce::StringArray listFactoryFolders();
-    static juce::StringArray listFactoryPresets (const juce::String& folder);
+    using FactoryPreset = tf::FactoryPreset;
+    static const std::vector<FactoryPreset>& factoryPresets()                 { return tf::factoryPresets(); }
+    static juce::StringArray listFactoryFolders()                             { return tf::listFactoryFolders(); }
+    static juce::StringArray listFactoryPresets (const juce::String& folder)  { return tf::listFactoryPresets (folder); }
     bool loadFactoryPreset (const juce::String& folder, const juce::String& name);
 
     // The user's preset library on disk; a folder of "" is the root (loose presets).
-    static juce::File presetsRootOverride;             // tests only: the root becomes its "Presets" child
-    static juce::File presetsRoot();
-    static juce::String sanitiseText (const juce::String& text, int maximumLength);
-    static juce::String sanitisePresetName (const juce::String& name);
-    static juce::String sanitiseFolderName (const juce::String& name);
-    static juce::File findUserFolder (const juce::String& cleanFolder);
-    static juce::File userFolderDirectory (const juce::String& folder);
-    static juce::File presetFile (const juce::String& name, const juce::String& folder);
-    static juce::StringArray listUserFolders();
-    static juce::Array<juce::File> listUserPresets (const juce::String& folder);
-    static bool createUserFolder (const juce::String& folder);
+    static juce::File presetsRootOverride;             // when set, the default root is its "Presets" child
+    static juce::File defaultPresetsRoot();
+    const tf::PresetLibrary& presetLibrary() const noexcept { return library; }
+    juce::File presetsRoot() const                  { return library.root(); }
+    static juce::String sanitiseText (const juce::String& text, int maximumLength)
+    {
+        return tf::PresetLibrary::sanitiseText (text, maximumLength);
+    }
+    static juce::String sanitisePresetName (const juce::String& name)   { return tf::PresetLibrary::sanitisePresetName (name); }
+    static juce::String sanitiseFolderName (const juce::String& name)   { return tf::PresetLibrary::sanitiseFolderName (name); }
+    juce::File findUserFolder (const juce::String& cleanFolder) const   { return library.findUserFolder (cleanFolder); }
+    juce::File userFolderDirectory (const juce::String& folder) const   { return library.userFolderDirectory (folder); }
+    juce::File presetFile (const juce::String& name, const juce::String& folder) const
+    {
+        return library.presetFile (name, folder);
+    }
+    juce::StringArray listUserFolders() const                           { return library.listUserFolders(); }
+    juce::Array<juce::File> listUserPresets (const juce::String& folder) const { return library.listUserPresets (folder); }
+    bool createUserFolder (const juce::String& folder) const            { return library.createUserFolder (folder); }
     bool renameUserFolder (const juce::String& oldFolder, const juce::String& newFolder);
     bool deleteUserFolder (const juce::String& folder);
     std::unique_ptr<juce::XmlElement> buildPresetXml() const;
@@ -158,9 +169,11 @@ private:
 
 public:
     juce::CriticalSection lock;
+    CurrentPreset currentPreset { lock };
     std::atomic<bool> irJustLoaded { false };
 
 private:
+    tf::PresetLibrary library;
     juce::ThreadPool irThreadPool { 1 };
     bool convolutionNeedsReset = false;
     int stateCounterSeen = 0;

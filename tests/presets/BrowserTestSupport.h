@@ -11,7 +11,7 @@
 struct BrowserFixture : testing::Test
 {
     TemporaryPresetRoot root;
-    TarnfellProcessor processor;
+    TarnfellProcessor processor { root.root() };
     qv::Skin skin;
     tf::PresetBrowser browser { processor, skin };
     tf::PresetBrowser* subject = &browser;     // the browser the helpers below look at

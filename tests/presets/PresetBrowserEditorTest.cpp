@@ -56,18 +56,18 @@ TEST_F (InEditor, ListsLoadsSavesRenamesAndDeletesInBothWidths)
         panel->getStepButton (0).onClick();
         panel->getNameField().insertText ("COPY");
         panel->getOkButton().onClick();
-        EXPECT_TRUE (TarnfellProcessor::presetFile ("COPY", "MINE").existsAsFile());
+        EXPECT_TRUE (processor.presetFile ("COPY", "MINE").existsAsFile());
         EXPECT_EQ (identityOf (processor).name, "COPY");
 
         panel->getStepButton (2).onClick();
         panel->getNameField().insertText ("RENAMED");
         panel->getNameField().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        EXPECT_FALSE (TarnfellProcessor::presetFile ("COPY", "MINE").exists());
-        EXPECT_TRUE (TarnfellProcessor::presetFile ("RENAMED", "MINE").existsAsFile());
+        EXPECT_FALSE (processor.presetFile ("COPY", "MINE").exists());
+        EXPECT_TRUE (processor.presetFile ("RENAMED", "MINE").existsAsFile());
 
         panel->getStepButton (3).onClick();
         panel->getOkButton().onClick();
-        EXPECT_FALSE (TarnfellProcessor::presetFile ("RENAMED", "MINE").exists());
+        EXPECT_FALSE (processor.presetFile ("RENAMED", "MINE").exists());
         EXPECT_EQ (panel->getRows()[(size_t) rowOf ("MINE")].presets.size(), 3);
 
         EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));

@@ -66,7 +66,7 @@ TEST_F (BrowserFixture, OpeningShowsTheLoadedPresetInTheMiddleOfItsPage)
     const Case cases[] = { { 25, 0, 8 }, { 22, 0, 8 }, { 10, 0, 0 }, { 5, 8, 0 }, { 14, 8, 8 } };
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (processor.loadPresetFile (TarnfellProcessor::presetFile ("TONE " + juce::String (c.loadedIndex).paddedLeft ('0', 3), "LONG")));
+        ASSERT_TRUE (processor.loadPresetFile (processor.presetFile ("TONE " + juce::String (c.loadedIndex).paddedLeft ('0', 3), "LONG")));
         browser.widePreference = 1;
         browser.open();
         browser.scrollPresets (c.scrollBefore - browser.getPresetScroll());
@@ -92,7 +92,7 @@ TEST_F (BrowserFixture, TheNarrowPageIsWhatTheOtherRowsLeave)
     EXPECT_EQ (browser.visibleLineCount(), 24);
     EXPECT_EQ (browser.getPresetLines(), 13);
 
-    ASSERT_TRUE (processor.loadPresetFile (TarnfellProcessor::presetFile ("TONE 030", "LONG")));
+    ASSERT_TRUE (processor.loadPresetFile (processor.presetFile ("TONE 030", "LONG")));
     browser.close();
     browser.open();
     EXPECT_EQ (browser.visibleLineCount(), 23);
@@ -131,7 +131,7 @@ TEST_F (BrowserFixture, ALoadOfAPresetThatWentAwayRereadsTheListAndKeepsTheMark)
     browser.loadPreset (rowOf ("MINE"), 0);
     const auto before = identityOf (processor);
 
-    ASSERT_TRUE (TarnfellProcessor::presetFile ("TONE 002", "MINE").deleteFile());
+    ASSERT_TRUE (processor.presetFile ("TONE 002", "MINE").deleteFile());
     browser.loadPreset (rowOf ("MINE"), 2);
     EXPECT_EQ (browser.getRows()[(size_t) rowOf ("MINE")].presets, juce::StringArray ({ "TONE 000", "TONE 001" }));
     EXPECT_EQ (browser.getLoaded().name, "TONE 000");
@@ -160,7 +160,7 @@ TEST_F (BrowserFixture, ADeletedOrRenamedLoadedPresetIsNoLongerMarkedAfterAChang
     browser.open();
     browser.loadPreset (rowOf ("MINE"), 0);
     // Another program renames the file; the processor's next message makes the browser look again.
-    TarnfellProcessor::presetFile ("TONE 000", "MINE").moveFileTo (root.root().getChildFile ("MINE/other.tarnfell"));
+    processor.presetFile ("TONE 000", "MINE").moveFileTo (root.root().getChildFile ("MINE/other.tarnfell"));
     processor.sendChangeMessage();
     processor.dispatchPendingMessages();
     EXPECT_EQ (browser.getLoaded().name, "");
@@ -198,7 +198,7 @@ TEST_F (BrowserFixture, DownOnTheLastShownPresetScrollsAndKeepsTheLine)
 TEST_F (BrowserFixture, LeftAndRightMoveBetweenTheColumns)
 {
     fillFolder ("LONG", 30);
-    ASSERT_TRUE (processor.loadPresetFile (TarnfellProcessor::presetFile ("TONE 017", "LONG")));
+    ASSERT_TRUE (processor.loadPresetFile (processor.presetFile ("TONE 017", "LONG")));
     browser.widePreference = 1;
     browser.open();
     const auto loadedSlot = slotOf (Slot::presetLine, rowOf ("LONG"), 17);

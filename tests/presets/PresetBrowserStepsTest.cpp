@@ -56,12 +56,12 @@ TEST_F (Steps, SaveIntoAnEmptyLibraryMakesMyTonesThenAsksBeforeReplacing)
     EXPECT_EQ (browser.getStep(), Step::Replace);
     EXPECT_EQ (browser.getMessage(), "ALREADY IN MY TONES");
     EXPECT_FALSE (browser.announcements.contains ("ALREADY IN MY TONES")) << "OK's own texts say it";
-    EXPECT_DOUBLE_EQ (TarnfellProcessor::presetFile ("First light", "MY TONES").getSize() > 0, true);
+    EXPECT_DOUBLE_EQ (processor.presetFile ("First light", "MY TONES").getSize() > 0, true);
 
     browser.getOkButton().onClick();
     EXPECT_EQ (browser.getStep(), Step::None);
     EXPECT_EQ (namesIn (root.root().getChildFile ("MY TONES")), juce::StringArray ("First light.tarnfell"));
-    auto saved = juce::XmlDocument::parse (TarnfellProcessor::presetFile ("First light", "MY TONES"));
+    auto saved = juce::XmlDocument::parse (processor.presetFile ("First light", "MY TONES"));
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->getChildByAttribute ("id", "gain")->getStringAttribute ("value"), "7.5");
 }
@@ -159,7 +159,7 @@ TEST_F (Steps, NewFolderFromSaveComesBackWithTheNameKept)
     EXPECT_TRUE (root.root().getChildFile ("Fresh").isDirectory());
 
     browser.getOkButton().onClick();
-    EXPECT_TRUE (TarnfellProcessor::presetFile (longName, "Fresh").existsAsFile());
+    EXPECT_TRUE (processor.presetFile (longName, "Fresh").existsAsFile());
 }
 
 TEST_F (Steps, RenameAndDeleteNeedALoadedUserPreset)
@@ -195,8 +195,8 @@ TEST_F (Steps, RenameKeepsBothFilesWhenTheNameIsTaken)
     browser.open();
     browser.openRow (rowOf ("MINE"));
     browser.loadPreset (rowOf ("MINE"), 0);
-    const auto first = TarnfellProcessor::presetFile ("TONE 000", "MINE");
-    const auto second = TarnfellProcessor::presetFile ("TONE 001", "MINE");
+    const auto first = processor.presetFile ("TONE 000", "MINE");
+    const auto second = processor.presetFile ("TONE 001", "MINE");
     setValue (processor, "bass", 9.0f);
     processor.savePreset ("TONE 001", "MINE");
     browser.loadPreset (rowOf ("MINE"), 0);
@@ -238,8 +238,8 @@ TEST_F (Steps, DeleteRemovesTheLoadedPresetFromItsOwnFolder)
     EXPECT_EQ (browser.getOkButton().getDescription(), "Deletes TONE 001");
     browser.getStepButton (3).onClick();
     EXPECT_EQ (browser.getStep(), Step::None);
-    EXPECT_FALSE (TarnfellProcessor::presetFile ("TONE 001", "MINE").exists());
-    EXPECT_TRUE (TarnfellProcessor::presetFile ("TONE 001", "THEIRS").existsAsFile());
+    EXPECT_FALSE (processor.presetFile ("TONE 001", "MINE").exists());
+    EXPECT_TRUE (processor.presetFile ("TONE 001", "THEIRS").existsAsFile());
     EXPECT_EQ (browser.getLoaded().name, "");
     EXPECT_EQ (identityOf (processor).name, "");
 }
@@ -253,7 +253,7 @@ TEST_F (Steps, ADeleteTheDiskRefusesKeepsThePresetLoadedAndTheStepOpen)
     browser.openStep (Step::Delete);
 
     // Swapped for a directory by another program, so the delete fails even for root.
-    const auto file = TarnfellProcessor::presetFile ("TONE 000", "MINE");
+    const auto file = processor.presetFile ("TONE 000", "MINE");
     ASSERT_TRUE (file.deleteFile());
     ASSERT_TRUE (file.createDirectory());
     browser.confirmStep();
@@ -291,10 +291,10 @@ TEST_F (Steps, ADeleteOfAPresetAnotherProgramRemovedTouchesNothingElse)
     browser.open();
     browser.loadPreset (rowOf ("MINE"), 0);
     browser.openStep (Step::Delete);
-    ASSERT_TRUE (TarnfellProcessor::presetFile ("TONE 000", "MINE").deleteFile());
+    ASSERT_TRUE (processor.presetFile ("TONE 000", "MINE").deleteFile());
     browser.confirmStep();
     EXPECT_EQ (browser.getStep(), Step::Delete) << "not reported as done";
-    EXPECT_TRUE (TarnfellProcessor::presetFile ("TONE 001", "MINE").existsAsFile());
+    EXPECT_TRUE (processor.presetFile ("TONE 001", "MINE").existsAsFile());
     browser.cancelStep();
     processor.sendChangeMessage();
     processor.dispatchPendingMessages();
@@ -320,7 +320,7 @@ TEST_F (Steps, AReadOnlyFolderRefusesTheSaveAndKeepsItsPresets)
     browser.confirmStep();
     EXPECT_EQ (browser.getStep(), Step::Save);
     EXPECT_EQ (browser.getMessage(), "COULD NOT SAVE");
-    EXPECT_FALSE (TarnfellProcessor::presetFile ("New one", "LOCKED").exists());
-    EXPECT_TRUE (TarnfellProcessor::presetFile ("TONE 000", "LOCKED").existsAsFile());
+    EXPECT_FALSE (processor.presetFile ("New one", "LOCKED").exists());
+    EXPECT_TRUE (processor.presetFile ("TONE 000", "LOCKED").existsAsFile());
     folder.setReadOnly (false);
 }

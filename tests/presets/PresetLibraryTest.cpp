@@ -38,7 +38,7 @@ const char* const smallPreset = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 struct Library : testing::Test
 {
     TemporaryPresetRoot temporary;
-    TarnfellProcessor processor;
+    TarnfellProcessor processor { temporary.root() };
     ChangeCounter changes { processor };
     juce::File root = temporary.root();
 
@@ -174,7 +174,7 @@ TEST_F (Library, SavedFileHasTheFormatAndLoadsBackEveryStoredValue)
         p->setValueNotifyingHost (p->getValue() < 0.5f ? 0.2f : 0.7f);
     const auto saved = [&]
     {
-        TarnfellProcessor reference;
+        TarnfellProcessor reference { root };
         EXPECT_TRUE (reference.loadPresetFile (root.getChildFile ("Round.tarnfell")));
         return allValues (reference);
     }();
@@ -314,7 +314,7 @@ TEST_F (Library, ALongNameOfWideCharactersSavesAndLoads)
     const auto name = repeated (juce::String::charToString ((juce::juce_wchar) 0x1F600), 60);
     setValue (processor, "treble", 7.0f);
     ASSERT_TRUE (processor.savePreset (name, "tones"));
-    const auto file = TarnfellProcessor::presetFile (name, "tones");
+    const auto file = processor.presetFile (name, "tones");
     EXPECT_EQ (file.getFileName().getNumBytesAsUTF8(), 249u);
     ASSERT_TRUE (file.existsAsFile());
 
@@ -398,18 +398,18 @@ TEST_F (Library, ListingsSkipForeignFoldersAndSortNaturally)
     root.getChildFile (repeated ("g", 40)).createDirectory();
     juce::StringArray expected { "~old", "2", "10" };           // natural order ranks the punctuation first
     expected.addArray (juce::StringArray { repeated ("g", 40), "TONES", "Tones", "tones" });
-    EXPECT_EQ (TarnfellProcessor::listUserFolders(), expected) << TarnfellProcessor::listUserFolders().joinIntoString ("|");
+    EXPECT_EQ (processor.listUserFolders(), expected) << processor.listUserFolders().joinIntoString ("|");
 
     for (const char* name : { "10", "2", "b", "A", "Lead", "LEAD", "lead" })
         write (juce::String (name) + ".tarnfell");
     write ("x.TARNFELL");
     write (".tfsave-0badf00d.tmp");
     juce::StringArray listed;
-    for (const auto& f : TarnfellProcessor::listUserPresets (""))
+    for (const auto& f : processor.listUserPresets (""))
         listed.add (f.getFileNameWithoutExtension());
     EXPECT_EQ (listed, juce::StringArray ({ "2", "10", "A", "b", "LEAD", "Lead", "lead" })) << listed.joinIntoString ("|");
-    EXPECT_TRUE (TarnfellProcessor::listUserPresets ("factory").isEmpty());
-    EXPECT_TRUE (TarnfellProcessor::listUserPresets ("nowhere").isEmpty());
+    EXPECT_TRUE (processor.listUserPresets ("factory").isEmpty());
+    EXPECT_TRUE (processor.listUserPresets ("nowhere").isEmpty());
 
     processor.setCurrentPreset ("2", "", false);
     ASSERT_TRUE (processor.deletePreset ("10", ""));
@@ -428,7 +428,7 @@ TEST_F (Library, FoldersAreCreatedOnceAndRefuseReservedNames)
     EXPECT_FALSE (processor.createUserFolder ("TONES")) << "folders compare ignoring case";
     for (const char* reserved : { "factory", "USER", "Meek", "elsewhere..", "", "..", "nul" })
         EXPECT_FALSE (processor.createUserFolder (reserved)) << reserved;
-    EXPECT_EQ (TarnfellProcessor::listUserFolders(), juce::StringArray ({ "Tones" }));
+    EXPECT_EQ (processor.listUserFolders(), juce::StringArray ({ "Tones" }));
 }
 
 TEST_F (Library, FolderRenameDeleteAndMoveKeepFilesAndIdentity)
@@ -454,4 +454,44 @@ TEST_F (Library, FolderRenameDeleteAndMoveKeepFilesAndIdentity)
     ASSERT_TRUE (processor.deletePreset ("Keep", "other"));
     EXPECT_TRUE (processor.deleteUserFolder ("other"));
     EXPECT_FALSE (root.getChildFile ("other").exists());
+}
+
+// Two libraries on two roots, as two tests or two hosts would have them: each sees and changes only its own.
+TEST (PresetLibraryRoots, EachLibraryKeepsToItsOwnRoot)
+{
+    TemporaryPresetRoot first, second;
+    const tf::PresetLibrary a { first.root() }, b { second.root() };
+    const auto document = TarnfellProcessor (first.root()).buildPresetXml();
+
+    ASSERT_NE (a.savePreset (*document, "Lead", "tones"), juce::File());
+    ASSERT_NE (b.savePreset (*document, "Clean", ""), juce::File());
+    EXPECT_EQ (a.listUserFolders(), juce::StringArray ({ "tones" }));
+    EXPECT_TRUE (b.listUserFolders().isEmpty());
+    EXPECT_EQ (a.presetFile ("Lead", "tones"), first.root().getChildFile ("tones/Lead.tarnfell"));
+    EXPECT_TRUE (a.listUserPresets ("").isEmpty());
+    EXPECT_EQ (b.listUserPresets ("").size(), 1);
+
+    EXPECT_FALSE (b.deletePreset ("Lead", "tones"));
+    EXPECT_TRUE (a.presetFile ("Lead", "tones").existsAsFile());
+    EXPECT_EQ (a.folderOf (a.presetFile ("Lead", "tones")), "tones");
+    EXPECT_EQ (b.folderOf (b.presetFile ("Clean", "")), "");
+
+    TarnfellProcessor onSecond { second.root() };
+    EXPECT_EQ (onSecond.presetsRoot(), second.root());
+    EXPECT_TRUE (onSecond.loadPresetFile (onSecond.presetFile ("Clean", "")));
+    EXPECT_FALSE (onSecond.deletePreset ("Lead", "tones"));
+}
+
+TEST (PresetLibraryRoots, TheDefaultRootIsTheUsersUnlessTheOverrideNamesAnother)
+{
+    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto usual = appData.getChildFile ("Quillmoor Audio").getChildFile ("Tarnfell Amplifier").getChildFile ("Presets");
+    EXPECT_EQ (TarnfellProcessor::defaultPresetsRoot(), usual);
+    EXPECT_EQ (TarnfellProcessor().presetsRoot(), usual);
+
+    TemporaryPresetRoot temporary;
+    TarnfellProcessor::presetsRootOverride = temporary.base;
+    EXPECT_EQ (TarnfellProcessor().presetsRoot(), temporary.root());
+    TarnfellProcessor::presetsRootOverride = juce::File();
+    EXPECT_EQ (TarnfellProcessor::defaultPresetsRoot(), usual);
 }

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-// A fresh presets root for one test: the user's real library is never touched.
+// A fresh folder for one test, with the presets root as its "Presets" child: a processor built on root() never
+// touches the user's real library.
 struct TemporaryPresetRoot
 {
     TemporaryPresetRoot()
@@ -12,14 +13,9 @@ struct TemporaryPresetRoot
         : base (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarnfell-presets-" + juce::Uuid().toString()))
     {
         base.createDirectory();
-        TarnfellProcessor::presetsRootOverride = base;
     }
 
-    ~TemporaryPresetRoot()
-    {
-        TarnfellProcessor::presetsRootOverride = juce::File();
-        base.deleteRecursively();
-    }
+    ~TemporaryPresetRoot() { base.deleteRecursively(); }
 
     juce::File root() const { return base.getChildFile ("Presets"); }
 
@@ -56,8 +52,8 @@ inline std::ostream& operator<< (std::ostream& os, const PresetIdentity& i)
 
 inline PresetIdentity identityOf (TarnfellProcessor& p)
 {
-    const juce::ScopedLock sl (p.lock);
-    return { p.currentPresetName, p.currentPresetFolder, p.currentPresetFactory };
+    const auto current = p.currentPreset.get();
+    return { current.name, current.folder, current.factory };
 }
 
 inline juce::RangedAudioParameter& parameter (TarnfellProcessor& p, const juce::String& id)

@@ -55,10 +55,7 @@ void setRaw (TarnfellProcessor& p, const char* id, float value)
 
 void setIdentity (TarnfellProcessor& p, const juce::String& name, const juce::String& folder, bool factory)
 {
-    const juce::ScopedLock sl (p.lock);
-    p.currentPresetName = name;
-    p.currentPresetFolder = folder;
-    p.currentPresetFactory = factory;
+    p.setCurrentPreset (name, folder, factory);
 }
 
 struct Identity
@@ -70,8 +67,8 @@ struct Identity
 
 Identity identityOf (TarnfellProcessor& p)
 {
-    const juce::ScopedLock sl (p.lock);
-    return { p.currentPresetName, p.currentPresetFolder, p.currentPresetFactory };
+    const auto current = p.currentPreset.get();
+    return { current.name, current.folder, current.factory };
 }
 
 std::unique_ptr<IrRecord> cabinetIr (const juce::String& name = "Green 2x12 SM57")
