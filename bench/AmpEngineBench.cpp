@@ -1,4 +1,5 @@
 #include "engine/AmpEngine.h"
+#include "engine/Choices.h"
 #include "engine/ValveTables.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +29,7 @@ namespace
     {
         EngineParams p;
         p.gain = 10.0;
-        p.cab = 3;
+        p.cab = CabChoice::closed4x12;
         return p;
     }
 

@@ -1,6 +1,7 @@
 #include "tools/WholeChainRenders.h"
 
 #include "engine/AmpEngine.h"
+#include "engine/Choices.h"
 
 #include <pmmintrin.h>
 #include <xmmintrin.h>
@@ -46,7 +47,7 @@ namespace
         allPedals (p);
         p.reverbOn = p.delayOn = true;
         p.gain = 8.0;
-        p.cab = 3;
+        p.cab = CabChoice::closed4x12;
     }
 
     Setup withOrder (int order)
@@ -64,17 +65,17 @@ namespace
     {
         static const std::vector<Case> all = {
             { "default", [] (EngineParams&) {} },
-            { "cab-direct", [] (EngineParams& p) { p.cab = 0; } },
-            { "cab-2x12", [] (EngineParams& p) { p.cab = 2; } },
-            { "cab-4x12", [] (EngineParams& p) { p.cab = 3; } },
-            { "cab-torn", [] (EngineParams& p) { p.cab = 4; p.gain = 8.0; } },
-            { "mic-condenser", [] (EngineParams& p) { p.micType = 1; } },
-            { "mic-ribbon", [] (EngineParams& p) { p.micType = 2; } },
-            { "mic-ribbon-4x12-off-axis", [] (EngineParams& p) { p.cab = 3; p.micType = 2; p.micPosition = 0.8; p.micDistance = 0.6; } },
-            { "mic-condenser-2x12-far", [] (EngineParams& p) { p.cab = 2; p.micType = 1; p.micPosition = 0.4; p.micDistance = 1.0; } },
-            { "mic-dynamic-torn-edge", [] (EngineParams& p) { p.cab = 4; p.micPosition = 1.0; p.micDistance = 0.3; } },
-            { "speaker-cream", [] (EngineParams& p) { p.cab = 2; p.speaker = 1; } },
-            { "speaker-black", [] (EngineParams& p) { p.cab = 3; p.speaker = 2; } },
+            { "cab-direct", [] (EngineParams& p) { p.cab = CabChoice::direct; } },
+            { "cab-2x12", [] (EngineParams& p) { p.cab = CabChoice::open2x12; } },
+            { "cab-4x12", [] (EngineParams& p) { p.cab = CabChoice::closed4x12; } },
+            { "cab-torn", [] (EngineParams& p) { p.cab = CabChoice::torn; p.gain = 8.0; } },
+            { "mic-condenser", [] (EngineParams& p) { p.micType = MicChoice::condenser; } },
+            { "mic-ribbon", [] (EngineParams& p) { p.micType = MicChoice::ribbon; } },
+            { "mic-ribbon-4x12-off-axis", [] (EngineParams& p) { p.cab = CabChoice::closed4x12; p.micType = MicChoice::ribbon; p.micPosition = 0.8; p.micDistance = 0.6; } },
+            { "mic-condenser-2x12-far", [] (EngineParams& p) { p.cab = CabChoice::open2x12; p.micType = MicChoice::condenser; p.micPosition = 0.4; p.micDistance = 1.0; } },
+            { "mic-dynamic-torn-edge", [] (EngineParams& p) { p.cab = CabChoice::torn; p.micPosition = 1.0; p.micDistance = 0.3; } },
+            { "speaker-cream", [] (EngineParams& p) { p.cab = CabChoice::open2x12; p.speaker = SpeakerChoice::cream; } },
+            { "speaker-black", [] (EngineParams& p) { p.cab = CabChoice::closed4x12; p.speaker = SpeakerChoice::black; } },
             { "clean-channel", [] (EngineParams& p) { p.drive = 0; p.cleanVolume = 7.0; } },
             { "full-gain", [] (EngineParams& p) { p.gain = 10.0; p.master = 8.0; p.presence = 9.0; p.driveVolume = 8.0; } },
             { "low-gain-bright", [] (EngineParams& p) { p.gain = 1.0; p.master = 2.0; p.presence = 0.0; p.treble = 10.0; p.bass = 0.0; p.mid = 2.0; } },
@@ -114,11 +115,11 @@ namespace
               [] (EngineParams& p, int, double t)
               {
                   p.drive = t < 0.1 || t > 0.3 ? 1 : 0;
-                  p.cab = t < 0.2 ? 1 : 3;
+                  p.cab = t < 0.2 ? CabChoice::open1x12 : CabChoice::closed4x12;
                   p.compOn = t > 0.15;
                   p.fuzzOn = t > 0.25 && t < 0.45;
                   p.reverbOn = t > 0.05 && t < 0.3;
-                  p.speaker = t < 0.4 ? 0 : 2;
+                  p.speaker = t < 0.4 ? SpeakerChoice::green : SpeakerChoice::black;
               } },
             { "calls-of-1", [] (EngineParams& p) { allPedals (p); p.reverbOn = true; }, 48000.0, 1 },
             { "calls-of-17", [] (EngineParams& p) { allPedals (p); p.reverbOn = true; }, 48000.0, 17 },
@@ -128,7 +129,7 @@ namespace
             { "every-stage-44k", everyStage, 44100.0 },
             { "every-stage-48k", everyStage, 48000.0 },
             { "every-stage-96k", everyStage, 96000.0 },
-            { "cabinet-only", [] (EngineParams& p) { p.cab = 3; p.micType = 1; }, 48000.0, 64, {}, 1, 2, AmpEngine::RenderMode::cabinetOnly },
+            { "cabinet-only", [] (EngineParams& p) { p.cab = CabChoice::closed4x12; p.micType = MicChoice::condenser; }, 48000.0, 64, {}, 1, 2, AmpEngine::RenderMode::cabinetOnly },
             { "stereo-in", [] (EngineParams& p) { p.delayOn = true; }, 48000.0, 64, {}, 2, 2 },
             { "mono-out-rack", [] (EngineParams& p) { p.reverbOn = p.delayOn = true; }, 48000.0, 64, {}, 1, 1 },
             { "hot-input", [] (EngineParams& p) { p.input = 12.0; p.output = -6.0; p.gain = 7.0; } },
