@@ -21,7 +21,7 @@ const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<STATE mic
 struct HostilePresets : testing::Test
 {
     TemporaryPresetRoot temporary;
-    TarnfellProcessor processor;
+    TarnfellProcessor processor { temporary.root() };
     juce::File root = temporary.root();
 
     juce::File write (const juce::String& relativePath, const std::string& text)

@@ -114,9 +114,8 @@ TEST (HostileState, TheLongestStateTheProductWritesIsRead)
     const auto info = restored.getIrInfo();
     EXPECT_EQ (info.name, longName);
     EXPECT_EQ (info.error, "");
-    const juce::ScopedLock sl (restored.lock);
-    EXPECT_EQ (restored.currentPresetName, longName);
-    EXPECT_EQ (restored.currentPresetFolder, longName);
+    EXPECT_EQ (restored.currentPresetName(), longName);
+    EXPECT_EQ (restored.currentPresetFolder(), longName);
 }
 
 // Whatever the writer writes, the reader takes, through any number of saves: a record read with a scale near

@@ -40,10 +40,10 @@ struct StateSnapshot
         irName = info.name;
         irError = info.error;
         irGainDb = info.gainDb;
-        const juce::ScopedLock sl (p.lock);
-        name = p.currentPresetName;
-        folder = p.currentPresetFolder;
-        factory = p.currentPresetFactory;
+        const auto current = p.currentPreset.get();
+        name = current.name;
+        folder = current.folder;
+        factory = current.factory;
     }
 
     bool operator== (const StateSnapshot& o) const
