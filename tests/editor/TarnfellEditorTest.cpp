@@ -216,3 +216,15 @@ TEST_F (EditorFixture, PaintsTheEffectGroupsOutlines)
     EXPECT_GT (onEdge.getBrightness(), background.getBrightness() + 0.03f) << onEdge.toDisplayString (true);
     EXPECT_EQ (image.getPixelAt (197, 200).toDisplayString (false), background.toDisplayString (false));
 }
+
+TEST_F (EditorFixture, TheImpulseResponseStripKeepsItsLoadKeyInTheCabColumn)
+{
+    editor->setSize (1152, 768);
+    auto& strip = *editor->irStrip;
+    EXPECT_TRUE (strip.isVisible());
+    EXPECT_EQ (strip.getX(), 20) << "under the cab row, as wide as it";
+    EXPECT_EQ (strip.getWidth(), 451);
+    const auto load = strip.loadKey.getBounds();
+    EXPECT_FALSE (load.isEmpty());
+    EXPECT_TRUE (strip.getLocalBounds().contains (load)) << load.toString() << " in " << strip.getLocalBounds().toString();
+}
