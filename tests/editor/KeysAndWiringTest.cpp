@@ -108,3 +108,30 @@ TEST (ArtMode, EveryControlCarriesItsTexts)
     EXPECT_EQ (editor->compSwitch.getHelpText(), editor->compOnGroup.getHelpText());
     EXPECT_TRUE (editor->fuzzSwitch.getHelpText().startsWith ("The Fuzz pedal"));
 }
+
+// The microphone's keys: Left and Right across the cone, Up back from the grille, Down in again, by 0.02.
+TEST (ArtMode, TheMicrophonesKeysMoveItByTwoHundredths)
+{
+    TarnfellProcessor processor;
+    const auto editor = editortest::artEditor (processor);
+    auto* position = processor.apvts.getParameter ("micPosition");
+    auto* distance = processor.apvts.getParameter ("micDistance");
+    position->setValueNotifyingHost (0.5f);
+    distance->setValueNotifyingHost (0.5f);
+
+    const struct { int key; float position, distance; } rows[] = {
+        { juce::KeyPress::rightKey, 0.52f, 0.5f }, { juce::KeyPress::leftKey, 0.5f, 0.5f },
+        { juce::KeyPress::upKey, 0.5f, 0.52f }, { juce::KeyPress::downKey, 0.5f, 0.5f },
+    };
+    for (const auto& r : rows)
+    {
+        EXPECT_TRUE (editor->micGrip.onKey (juce::KeyPress (r.key)));
+        EXPECT_NEAR (position->getValue(), r.position, 1.0e-4f);
+        EXPECT_NEAR (distance->getValue(), r.distance, 1.0e-4f);
+    }
+    EXPECT_FALSE (editor->micGrip.onKey (juce::KeyPress (juce::KeyPress::returnKey)));
+
+    position->setValueNotifyingHost (1.0f);
+    editor->micGrip.onKey (juce::KeyPress (juce::KeyPress::rightKey));
+    EXPECT_EQ (position->getValue(), 1.0f) << "held at the end of its range";
+}
