@@ -20,12 +20,16 @@ void FuzzConstants::prepare (double oversampledRate) noexcept
     biasCoefficient = 1.0 - std::exp (-1.0 / (0.04 * oversampledRate));
     outputLowPass = std::exp (-twoPi * 5500.0 / oversampledRate);
     outputHighPass = std::exp (-twoPi * 16.0 / oversampledRate);
+    inverseClipPositive = 1.0 / clipPositive;
+    inverseClipNegative = 1.0 / clipNegative;
 }
 
 double fuzzAntiderivative (const FuzzConstants& c, double u) noexcept
 {
-    const double a = u >= 0.0 ? c.clipPositive : c.clipNegative;
-    const double m = std::abs (u) / a;
+    // A product, not a quotient: the bias feeds the clipper's output back into u, so this is its loop.
+    const bool positive = u >= 0.0;
+    const double a = positive ? c.clipPositive : c.clipNegative;
+    const double m = std::abs (u) * (positive ? c.inverseClipPositive : c.inverseClipNegative);
     // log cosh m = m + log1p (exp (-2m)) - ln 2, which stays finite where cosh overflows.
     return a * a * (std::log1p (std::exp (-2.0 * m)) + m - ln2);
 }

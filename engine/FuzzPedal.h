@@ -9,6 +9,7 @@ struct FuzzConstants
 {
     double inputHighPass1 = 0.0, inputHighPass2 = 0.0;
     double clipPositive = 1.1, clipNegative = 0.6;
+    double inverseClipPositive = 1.0 / 1.1, inverseClipNegative = 1.0 / 0.6;    // written by prepare from the two above
     double biasCoefficient = 0.0, biasDepth = 0.6;
     double outputLowPass = 0.0, outputHighPass = 0.0;
     double gain = 1.0, volume = 0.0;
