@@ -141,6 +141,15 @@ void PedalChain::runCompressorAtHostRate (const PedalControls& controls, int num
 
 void PedalChain::runFuzz (const PedalControls& controls, int numOversampled) noexcept
 {
+    // Switched off with its ramp at rest, the fuzz stays out for the whole call: the samples pass as they are.
+    if (! controls.fuzzOn && ! (fuzzOnRamp > 0.0))
+    {
+        for (int j = 0; j < numOversampled; ++j)
+            output[(size_t) j] = oversampledBuffer[(size_t) j];
+
+        return;
+    }
+
     for (int j = 0; j < numOversampled; ++j)
     {
         fuzzOnRamp = stepRamp (fuzzOnRamp, controls.fuzzOn, controls.oversampledRampStep);
