@@ -96,7 +96,6 @@ public:
     // The user's preset library on disk; a folder of "" is the root (loose presets).
     static juce::File presetsRootOverride;             // when set, the default root is its "Presets" child
     static juce::File defaultPresetsRoot();
-    const tf::PresetLibrary& presetLibrary() const noexcept { return library; }
     juce::File presetsRoot() const                  { return library.root(); }
     static juce::String sanitiseText (const juce::String& text, int maximumLength)
     {
