@@ -6,9 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# The editor tests draw; like the main suite they get a virtual display.
+# The editor tests draw; like the main suite they get a virtual display. The script may have been started as
+# "bash run-sanitizer-tests.sh", so it is run again through bash by its full path.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash "$PWD/$(basename "$0")" "$@"
 fi
 
 jobs="$(nproc)"
