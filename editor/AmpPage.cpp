@@ -263,5 +263,83 @@ void TarnfellEditor::applyCabEnablement()
     micTypeGroup.setEnabled (! isIr);
 }
 
-// The greyed redraw of the disabled keys belongs to the amp page's own painting; until then they are drawn as they are.
-void TarnfellEditor::drawDisabledKeys (juce::Graphics&, const juce::String&, int) const {}
+namespace
+{
+// The disabled keys' own weights; the brush warp uses others.
+float keyGrey (float r, float g, float b) noexcept     { return (0.3f * r + 0.59f * g + 0.11f * b) * 0.62f; }
+} // namespace
+
+void TarnfellEditor::drawDisabledKeys (juce::Graphics& g, const juce::String& prefix, int count) const
+{
+    const auto& art = getSkin().description;
+    juce::Array<juce::Rectangle<float>> keys;
+    juce::Rectangle<float> area;
+    for (int k = 0; k < count; ++k)
+    {
+        const auto r = art.getRect (prefix + juce::String (k) + "Down", {});
+        if (! nonEmpty (r))
+            continue;
+        keys.add (r);
+        area = area.isEmpty() ? r : area.getUnion (r);
+    }
+    if (keys.isEmpty())
+        return;
+
+    area = { area.getX() - 6.0f, area.getY() - 32.0f, area.getWidth() + 12.0f, area.getHeight() + 56.0f };
+    const auto q = pixelRectF (area);
+    const float pixelScale = getSkin().getPixelScale (g);
+    const float s = getDesignScale();
+    const int w = juce::jmax (1, juce::roundToInt (q.getWidth() * pixelScale / s));
+    const int h = juce::jmax (1, juce::roundToInt (q.getHeight() * pixelScale / s));
+
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics offscreen (image);
+        offscreen.addTransform (juce::AffineTransform::translation (-q.getX(), -q.getY()).scaled (pixelScale / s));
+        if (const auto* plate = getSkin().findImage ("ampCabPlate"))
+            plate->draw (offscreen, pixelRectF (art.getRect ("ampCabPlate", {})), pixelScale, juce::RectanglePlacement::stretchToFit);
+        // Each key's own pressed art, so that its legend stays; the first speaker key's stands in for a missing one.
+        const auto* common = getSkin().findImage ("ampSpeaker0Down");
+        for (int k = 0; k < count; ++k)
+        {
+            const auto r = art.getRect (prefix + juce::String (k) + "Down", {});
+            const auto* own = getSkin().findImage (prefix + juce::String (k) + "Down");
+            if (const auto* pressed = own != nullptr ? own : common; pressed != nullptr && nonEmpty (r))
+                pressed->draw (offscreen, pixelRectF (r), pixelScale, juce::RectanglePlacement::stretchToFit);
+        }
+    }
+
+    // Keys turn grey; the plate round them takes the tint but keeps its amber outside the keys' cores, and the
+    // whole effect fades out within 5 design pixels of the area's border.
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const float step = area.getWidth() / (float) w;
+    const float tint[] = { disabledTint.getFloatRed(), disabledTint.getFloatGreen(), disabledTint.getFloatBlue() };
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+        {
+            const juce::Point<float> p (area.getX() + ((float) i + 0.5f) * step, area.getY() + ((float) j + 0.5f) * step);
+            auto* px = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (i, j));
+            const float c[] = { px->getRed() / 255.0f, px->getGreen() / 255.0f, px->getBlue() / 255.0f };
+            const float amber = juce::jlimit (0.0f, 1.0f, (juce::jmin (c[1], c[0]) - c[2] - 0.08f) / 0.2f)
+                                * juce::jlimit (0.0f, 1.0f, (c[0] - 0.5f) / 0.15f);
+            bool inKey = false, inCore = false;
+            for (const auto& key : keys)
+            {
+                inKey = inKey || key.contains (p);
+                inCore = inCore || key.reduced (6.0f).contains (p);
+            }
+            const float edge = juce::jmin (p.x - area.getX(), area.getRight() - p.x, p.y - area.getY(), area.getBottom() - p.y);
+            const float e = juce::jlimit (0.0f, 1.0f, edge / 5.0f);
+            const float weight = inCore ? e : e * (1.0f - amber);
+            const float grey = keyGrey (c[0], c[1], c[2]);
+            juce::uint8 out[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const float target = inKey ? grey : c[k] + (tint[k] - c[k]) * 0.68f;
+                out[k] = (juce::uint8) juce::jlimit (0.0f, 255.0f, (c[k] + (target - c[k]) * weight) * 255.0f + 0.5f);
+            }
+            px->setARGB (255, out[0], out[1], out[2]);
+        }
+
+    g.drawImage (image, q, juce::RectanglePlacement::stretchToFit);
+}

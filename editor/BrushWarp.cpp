@@ -26,7 +26,7 @@ Pull pullAbout (P point, P base, const Parameters& q, float amount, float stalkS
     const P d = point - c;
     const float p = dot (d, q.across);
     const float along = dot (d, q.along) * q.stretch;
-    const float r = std::hypot (p, along);
+    const float r = std::sqrt (p * p + along * along);     // no overflow to guard against at these sizes
     const float rPrime = r - amount * std::exp (-r * r / (q.width1 * q.width1));
     Pull result { point, clamp01 (rPrime / (2.5f * q.size)) * 0.45f + 0.55f,
                   clamp01 ((0.3f * q.size + rPrime) / (0.6f * q.size)), false };

@@ -2,6 +2,7 @@
 // Usage: tarnfell_page_snapshots <output folder>
 
 #include "editor/TarnfellEditor.h"
+#include "engine/Choices.h"
 #include "presets/PresetBrowser.h"
 #include "processor/TarnfellProcessor.h"
 
@@ -56,6 +57,35 @@ int main (int argc, char** argv)
     editor->setAmpDown (true, false);
     if (! write (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "amp-speakers@1x"))
         return 1;
+
+    // With the IR as the cab, the speaker and microphone keys greyed.
+    auto* cab = processor.apvts.getParameter ("cab");
+    const float cabBefore = cab->getValue();
+    cab->setValueNotifyingHost (cab->convertTo0to1 ((float) CabChoice::ir));
+    editor->setAmpDown (true, false);       // the IR's cabinet has its own view: no slide to wait for
+    if (! write (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "amp-speakers-ir@1x"))
+        return 1;
+    cab->setValueNotifyingHost (cabBefore);
+    editor->setAmpDown (true, false);
+
+    // A pedal half way through its drag, lifted over the board with its shadow.
+    editor->setPage (1);
+    editor->beginPedalDrag (0);
+    editor->dragPedal (-150.0f);
+    for (const float scale : { 1.0f, 2.0f })
+        if (! write (editor->createComponentSnapshot (editor->getLocalBounds(), true, scale),
+                     "pedals-dragging@" + juce::String ((int) scale) + "x"))
+            return 1;
+    editor->endPedalDrag();
+
+    // The rack meter's needle at the rack's full reading, 28 degrees.
+    editor->setPage (3);
+    processor.rackMeterLevel.store (4.3506156232f);
+    editor->rackMeterTick();
+    if (! write (editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f), "rack-meter@2x"))
+        return 1;
+    processor.rackMeterLevel.store (0.0f);
+    editor->rackMeterTick();
 
     // The preset panel open over the stage, narrow and wide.
     editor->setPage (0);

@@ -241,3 +241,67 @@ TEST (AmpPage, TheMicrophoneTakesTheMouseOnlyOnItsOpaquePixels)
     EXPECT_GT (clear, 10);
     EXPECT_FALSE (editor->micHitTest ({ r.getX() - 2.0f, r.getCentreY() }));
 }
+
+TEST (AmpPage, WithAnIrTheSpeakerAndMicrophoneKeysAreDisabledAndSaySo)
+{
+    TarnfellProcessor processor;
+    const auto editor = lowerView (processor);
+    const juce::String suffix (", not used with an IR");
+    const struct { int cab; bool ir; } steps[] = { { CabChoice::ir, true }, { CabChoice::torn, false }, { CabChoice::ir, true },
+                                                   { CabChoice::ir, true }, { CabChoice::open1x12, false } };
+    for (const auto& step : steps)
+    {
+        setParameter (processor, "cab", (float) step.cab);
+        editor->applyCabEnablement();       // once more, as a second change would: the suffix never doubles
+        for (auto* row : { &editor->speakerKeys, &editor->micKeys })
+            for (auto* key : row->keys)
+            {
+                const auto text = key->getDescription();
+                EXPECT_EQ (key->isEnabled(), ! step.ir) << text;
+                EXPECT_EQ (text.endsWith (suffix), step.ir) << text;
+                EXPECT_EQ (text.indexOf (suffix), text.lastIndexOf (suffix)) << text;
+            }
+        EXPECT_EQ (editor->speakerGroup.isEnabled(), ! step.ir);
+        EXPECT_EQ (editor->micTypeGroup.isEnabled(), ! step.ir);
+        if (step.ir)
+            EXPECT_FALSE (editor->micGrip.isVisible());
+    }
+}
+
+// The recolouring against its formulas, read off the plate drawn plainly beside it.
+TEST (AmpPage, DisabledKeysTurnGreyAndThePlateRoundThemTakesTheTint)
+{
+    TarnfellProcessor processor;
+    const auto editor = lowerView (processor);
+    const auto& art = editor->getSkin().description;
+    const auto render = [&] (bool disabled)
+    {
+        juce::Image image (juce::Image::ARGB, 1152, 768, true);
+        juce::Graphics g (image);
+        editor->drawArt (g, "ampCabPlate", art.getRect ("ampCabPlate", {}), 0.0f);
+        if (disabled)
+            editor->drawDisabledKeys (g, "ampSpeaker", 3);
+        return image;
+    };
+    const auto plain = render (false), greyed = render (true);
+
+    const auto key = art.getRect ("ampSpeaker1Down", {});
+    const auto core = greyed.getPixelAt ((int) key.getCentreX(), (int) key.getCentreY());
+    EXPECT_NEAR (core.getRed(), core.getGreen(), 1);
+    EXPECT_NEAR (core.getGreen(), core.getBlue(), 1);
+
+    // A plate pixel between the keys' area and its border, more than 5 pixels in: 68 % of the way to the tint,
+    // unless it is amber.
+    const auto first = art.getRect ("ampSpeaker0Down", {});
+    const int x = (int) first.getX() - 1, y = (int) first.getY() - 12;
+    const auto before = plain.getPixelAt (x, y), after = greyed.getPixelAt (x, y);
+    const float r = before.getFloatRed(), gr = before.getFloatGreen(), b = before.getFloatBlue();
+    const float amber = juce::jlimit (0.0f, 1.0f, (juce::jmin (gr, r) - b - 0.08f) / 0.2f) * juce::jlimit (0.0f, 1.0f, (r - 0.5f) / 0.15f);
+    const juce::Colour tint (0xfff0ba40);
+    const float e = juce::jlimit (0.0f, 1.0f, 5.0f / 5.0f);
+    const auto expected = [&] (float c, float t) { return 255.0f * (c + (c + (t - c) * 0.68f - c) * e * (1.0f - amber)); };
+    EXPECT_NEAR (after.getRed(), expected (r, tint.getFloatRed()), 2.0f);
+    EXPECT_NEAR (after.getGreen(), expected (gr, tint.getFloatGreen()), 2.0f);
+    EXPECT_NEAR (after.getBlue(), expected (b, tint.getFloatBlue()), 2.0f);
+    EXPECT_NE (after, before);
+}

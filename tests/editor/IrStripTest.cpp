@@ -267,3 +267,29 @@ TEST (IrStrip, TheLoadKeyStandsWhereTheStripSaysAtEveryWidth)
     EXPECT_FALSE (strip.loadKey.getMouseClickGrabsKeyboardFocus());
     EXPECT_TRUE (strip.loadKey.getHelpText().startsWith ("Loads an impulse response"));
 }
+
+// Art without the strip's own image: the key scales from a 692-pixel strip and widens to whole pixels.
+TEST (IrStrip, WithoutArtTheLoadKeyScalesFromItsPlainPlace)
+{
+    static const std::vector<const char*> names = []
+    {
+        std::vector<const char*> kept;
+        for (int i = 0; i < TarnfellArtData::namedResourceListSize; ++i)
+            if (! juce::String (TarnfellArtData::namedResourceList[i]).startsWith ("irStrip"))
+                kept.push_back (TarnfellArtData::namedResourceList[i]);
+        return kept;
+    }();
+    static const qv::ArtSource source { names.data(), (int) names.size(), TarnfellArtData::getNamedResource };
+    TarnfellProcessor processor;
+    TarnfellEditor editor (processor, source);
+    auto& strip = *editor.irStrip;
+    ASSERT_FALSE (strip.hasArt());
+    const struct { int width; juce::Rectangle<int> key; } cases[] = {
+        { 692, { 528, 7, 150, 36 } }, { 1384, { 1056, 14, 300, 72 } }, { 346, { 264, 3, 75, 19 } },
+    };
+    for (const auto& c : cases)
+    {
+        strip.setSize (c.width, 50);
+        EXPECT_EQ (strip.loadKey.getBounds(), c.key) << c.width;
+    }
+}
