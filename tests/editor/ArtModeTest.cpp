@@ -1,8 +1,10 @@
 #include "tests/editor/EditorTestSupport.h"
+#include "framework/ArtStoreCache.h"
 #include "tests/art/ArtTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -412,10 +414,25 @@ TEST (ArtMode, EveryPageIsWalkedByKeysWithTitlesAndHelp)
     }
 }
 
-// Many windows over one session: each closes cleanly, with its hand-overs pending.
+namespace
+{
+void collectDescendants (juce::Component& parent, std::vector<juce::Component::SafePointer<juce::Component>>& found)
+{
+    for (auto* child : parent.getChildren())
+    {
+        found.emplace_back (child);
+        collectDescendants (*child, found);
+    }
+}
+} // namespace
+
+// Many windows over one session: each closes cleanly, with its hand-overs pending, and leaves nothing alive:
+// none of its components, nothing on the desktop, and not the art store holding the decoded images.
 TEST (ArtMode, OpensAndClosesAHundredTimes)
 {
     TarnfellProcessor processor;
+    const int desktopComponents = juce::Desktop::getInstance().getNumComponents();
+    size_t firstCount = 0;
     for (int i = 0; i < 100; ++i)
     {
         std::thread ([&, i]
@@ -432,10 +449,26 @@ TEST (ArtMode, OpensAndClosesAHundredTimes)
         editor->setPage (i % 4);
         if (i % 10 == 0)
             editor->openTuner();
+        // A painted page decodes its art.
+        editor->setSize (1152, 768);
+        EXPECT_TRUE (editor->createComponentSnapshot (editor->getLocalBounds()).isValid());
+
+        std::vector<juce::Component::SafePointer<juce::Component>> components;
+        collectDescendants (*editor, components);
+        if (i == 0)
+            firstCount = components.size();
+        EXPECT_EQ (components.size(), firstCount) << "open " << i;
+        const std::weak_ptr<qv::ArtStoreCache> art = qv::ArtStoreCache::getShared();
+
         editor.reset();
         EXPECT_FALSE (processor.tuner.open.load());
+        EXPECT_TRUE (art.expired()) << "open " << i << ": the art outlives the editor";
+        EXPECT_EQ (std::count_if (components.begin(), components.end(), [] (const auto& c) { return c != nullptr; }), 0)
+            << "open " << i << ": components outlive the editor";
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponents) << "open " << i;
     }
     pump (200);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponents);
 
     // A cab key turned on leaves the current tab key on.
     const auto editor = editortest::artEditor (processor);
