@@ -1,6 +1,7 @@
 #include "tests/common/ScreenPixels.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace testing_support
@@ -38,6 +39,41 @@ std::int64_t screenPixel (int x, int y)
     }
     XCloseDisplay (display);
     return result;
+}
+
+std::optional<ScreenArea> shownWindowOfProcess (long pid)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return std::nullopt;
+
+    std::optional<ScreenArea> found;
+    const Atom pidAtom = XInternAtom (display, "_NET_WM_PID", True);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (pidAtom != None && XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count && ! found; ++i)
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, remaining = 0;
+            unsigned char* value = nullptr;
+            if (XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                    &remaining, &value) == Success && value != nullptr)
+            {
+                XWindowAttributes attributes;
+                if (format == 32 && items == 1 && (long) *reinterpret_cast<unsigned long*> (value) == pid
+                    && XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                    found = ScreenArea { attributes.x, attributes.y, attributes.width, attributes.height };
+                XFree (value);
+            }
+        }
+        if (children != nullptr)
+            XFree (children);
+    }
+    XCloseDisplay (display);
+    return found;
 }
 
 } // namespace testing_support

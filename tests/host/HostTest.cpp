@@ -10,7 +10,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <random>
+#include <string>
 #include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +95,32 @@ juce::AudioProcessorParameter* byName (juce::AudioProcessor& p, const juce::Stri
 bool hasDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+// The points of the screen that do not show the illustrated Stage of an editor standing at `origin` at `scale` times
+// its 1152 x 768 design; empty when the curtains stand at both edges, where the plain grid leaves a bare margin, and
+// the STAGE tab is the lit one.
+std::string stageMismatches (juce::Point<int> origin, double scale)
+{
+    struct Sample { int x, y; const char* what; std::function<bool (int r, int g, int b)> matches; };
+    const auto curtain = [] (int r, int g, int b) { return r >= 80 && r > g + 30 && r > b + 30; };
+    const std::vector<Sample> samples = {
+        { 6, 200, "left curtain", curtain }, { 6, 600, "left curtain", curtain }, { 1146, 600, "right curtain", curtain },
+        { 400, 14, "lit STAGE tab", [] (int r, int g, int) { return r > 180 && g > 140; } },
+        { 520, 14, "unlit PEDALS tab", [] (int r, int g, int) { return r < 140 && g < 100; } },
+    };
+    std::string mismatches;
+    for (const auto& s : samples)
+    {
+        const auto rgb = testing_support::screenPixel (origin.x + juce::roundToInt (s.x * scale),
+                                                       origin.y + juce::roundToInt (s.y * scale));
+        const int r = (int) (rgb >> 16) & 255, g = (int) (rgb >> 8) & 255, b = (int) rgb & 255;
+        if (rgb < 0 || ! s.matches (r, g, b))
+            mismatches += std::string (s.what) + " at " + std::to_string (s.x) + ", " + std::to_string (s.y) + ": "
+                          + (rgb < 0 ? std::string ("off the screen")
+                                     : std::to_string (r) + " " + std::to_string (g) + " " + std::to_string (b)) + "; ";
+    }
+    return mismatches;
 }
 
 class Host : public testing::TestWithParam<Format> {};
@@ -503,21 +531,9 @@ TEST_P (Host, TheEditorOpensAndCloses)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
         EXPECT_TRUE (editor->isShowing());
 
-        // The illustrated Stage: its curtains stand at both edges, where the plain grid leaves a bare margin.
         // JUCE's own LV2 host never drives the embedded UI's paint here, so only the VST3 window is read.
         if (juce::String (GetParam().name) == "VST3")
-        {
-            const auto origin = editor->getScreenPosition();
-            const double scale = w / 1152.0;
-            for (const auto& [x, y] : { std::pair<int, int> { 6, 200 }, { 6, 600 }, { 1146, 600 } })
-            {
-                const auto rgb = testing_support::screenPixel (origin.x + juce::roundToInt (x * scale),
-                                                               origin.y + juce::roundToInt (y * scale));
-                ASSERT_GE (rgb, 0);
-                const int r = (int) (rgb >> 16) & 255, g = (int) (rgb >> 8) & 255, b = (int) rgb & 255;
-                EXPECT_TRUE (r >= 80 && r > g + 30 && r > b + 30) << x << ", " << y << ": " << r << " " << g << " " << b;
-            }
-        }
+            EXPECT_EQ (stageMismatches (editor->getScreenPosition(), w / 1152.0), "");
         window.clearContentComponent();
     }
     editor.reset();
@@ -780,7 +796,7 @@ TEST_F (Vst3SavedState, DamagedTrailersLeaveThePluginAliveAndAValidStateStillRes
     }
 }
 
-TEST (Standalone, StartsOnTheDisplayAndQuitsCleanlyOnAnInterrupt)
+TEST (Standalone, StartsOnTheDisplayInArtModeOnTheStageAndQuitsCleanlyOnAnInterrupt)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display; the suite runs this under xvfb-run";
@@ -795,9 +811,24 @@ TEST (Standalone, StartsOnTheDisplayAndQuitsCleanlyOnAnInterrupt)
         _exit (127);
     }
 
-    std::this_thread::sleep_for (std::chrono::seconds (3));
+    // Without a window manager JUCE draws the frame itself: a 4-pixel border round the title bar, the Standalone's
+    // optional notice and the editor, which fills the width and stands on the bottom border.
+    std::string shown = "no window";
     int status = 0;
-    ASSERT_EQ (waitpid (child, &status, WNOHANG), 0) << "the Standalone ended by itself";
+    for (const auto until = juce::Time::getMillisecondCounter() + 15000; juce::Time::getMillisecondCounter() < until;)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (250));
+        ASSERT_EQ (waitpid (child, &status, WNOHANG), 0) << "the Standalone ended by itself";
+        if (const auto window = testing_support::shownWindowOfProcess ((long) child))
+        {
+            constexpr int border = 4;
+            const int width = window->width - 2 * border, height = juce::roundToInt (width * 768.0 / 1152.0);
+            shown = stageMismatches ({ window->x + border, window->y + window->height - border - height }, width / 1152.0);
+            if (shown.empty())
+                break;
+        }
+    }
+    EXPECT_EQ (shown, "");
     kill (child, SIGINT);
 
     const auto deadline = juce::Time::getMillisecondCounter() + 15000;
