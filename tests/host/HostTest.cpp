@@ -512,7 +512,7 @@ TEST_P (Host, PedalSwitchesAndOrderChangesAreClickFree)
     }
 }
 
-TEST_P (Host, TheEditorOpensAndCloses)
+TEST_P (Host, TheEditorOpensOnTheIllustratedStageAndCloses)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs a display; the suite runs this under xvfb-run";
@@ -531,9 +531,16 @@ TEST_P (Host, TheEditorOpensAndCloses)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
         EXPECT_TRUE (editor->isShowing());
 
-        // JUCE's own LV2 host never drives the embedded UI's paint here, so only the VST3 window is read.
-        if (juce::String (GetParam().name) == "VST3")
-            EXPECT_EQ (stageMismatches (editor->getScreenPosition(), w / 1152.0), "");
+        // The LV2 UI is a window of its own embedded in the host's, painted when the host's idle calls reach it.
+        std::string shown;
+        for (const auto until = juce::Time::getMillisecondCounter() + 10000; juce::Time::getMillisecondCounter() < until;)
+        {
+            shown = stageMismatches (editor->getScreenPosition(), w / 1152.0);
+            if (shown.empty())
+                break;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        }
+        EXPECT_EQ (shown, "");
         window.clearContentComponent();
     }
     editor.reset();
