@@ -305,3 +305,58 @@ TEST (AmpPage, DisabledKeysTurnGreyAndThePlateRoundThemTakesTheTint)
     EXPECT_NEAR (after.getBlue(), expected (b, tint.getFloatBlue()), 2.0f);
     EXPECT_NE (after, before);
 }
+
+namespace
+{
+// The product's art with the 1x12's microphone rectangles changed: no condenser place, and a dynamic base
+// without height.
+const qv::ArtSource& artWithFlatMicrophone()
+{
+    static const std::string json = []
+    {
+        int size = 0;
+        const char* data = TarnfellArtData::getNamedResource ("art_json", size);
+        auto art = juce::JSON::parse (juce::String::fromUTF8 (data, size));
+        auto* layout = art.getProperty ("layout", {}).getDynamicObject();
+        layout->removeProperty ("ampMicCondenser1x12");
+        auto cap = layout->getProperty ("ampMicCap1x12");      // shares the array it reads
+        cap[3] = 0;
+        return juce::JSON::toString (art).toStdString();
+    }();
+    static const qv::ArtSource source { TarnfellArtData::namedResourceList, TarnfellArtData::namedResourceListSize,
+                                        [] (const char* name, int& size) -> const char*
+    {
+        if (juce::String (name) == "art_json")
+        {
+            size = (int) json.size();
+            return json.data();
+        }
+        return TarnfellArtData::getNamedResource (name, size);
+    } };
+    return source;
+}
+} // namespace
+
+TEST (AmpPage, MissingOrFlatMicrophoneArtStaysFiniteAndEmpty)
+{
+    TarnfellProcessor processor;
+    TarnfellEditor editor (processor, artWithFlatMicrophone());
+    editor.setSize (1152, 768);
+    editor.setPage (2);
+    editor.setAmpDown (true, false);
+    const auto& art = editor.getSkin().description;
+    const auto cap = art.getRect ("ampMicCap1x12", {});
+    ASSERT_EQ (cap.getHeight(), 0.0f);
+
+    setParameter (processor, "micDistance", 1.0f);
+    for (const int type : { MicChoice::dynamic, MicChoice::condenser })
+    {
+        setParameter (processor, "micType", (float) type);
+        EXPECT_EQ (editor.micArtName ("amp", "1x12"), "ampMicDynamic") << "a condenser without its place is drawn as a dynamic";
+        const auto r = editor.micRect ("amp", "1x12");
+        EXPECT_TRUE (std::isfinite (r.getX()) && std::isfinite (r.getY()) && std::isfinite (r.getWidth()) && std::isfinite (r.getHeight()));
+        EXPECT_EQ (r.getHeight(), 0.0f);
+        EXPECT_FLOAT_EQ (r.getX(), cap.getX());
+        EXPECT_TRUE (editor.micGrip.getBounds().isEmpty()) << "the grip has no area";
+    }
+}
