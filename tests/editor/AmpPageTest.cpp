@@ -264,7 +264,9 @@ TEST (AmpPage, WithAnIrTheSpeakerAndMicrophoneKeysAreDisabledAndSaySo)
         EXPECT_EQ (editor->speakerGroup.isEnabled(), ! step.ir);
         EXPECT_EQ (editor->micTypeGroup.isEnabled(), ! step.ir);
         if (step.ir)
+        {
             EXPECT_FALSE (editor->micGrip.isVisible());
+        }
     }
 }
 

@@ -84,7 +84,9 @@ TEST (Stage, TheStageTimersRunOnlyWhereTheyShow)
         EXPECT_EQ (editor->stageAnimator.isTimerRunning() ? editor->stageAnimator.getTimerInterval() : 0, p.stage) << p.page;
         EXPECT_EQ (editor->meterAnimator.isTimerRunning() ? editor->meterAnimator.getTimerInterval() : 0, p.meter) << p.page;
         if (p.stage == 0)
+        {
             EXPECT_EQ (editor->stageLevel, 0.0f);
+        }
     }
 }
 
