@@ -77,9 +77,12 @@ struct TriodeStageTable
 
     double processAdaa (AdaaState& s, double x) const noexcept
     {
-        const double fx = antiderivative (x), dx = x - s.xPrev;
+        // The reciprocal waits on the input step alone, so it runs while the table is read; a quotient
+        // would wait on both, and in the power amp's feedback loop that wait is every sample's.
+        const double dx = x - s.xPrev, inverseStep = 1.0 / dx;
+        const double fx = antiderivative (x);
         // Nearly equal inputs make the quotient 0/0; the curve at the midpoint is its limit.
-        const double y = std::abs (dx) < closeInputs ? value ((x + s.xPrev) / 2.0) : (fx - s.fPrev) / dx;
+        const double y = std::abs (dx) < closeInputs ? value ((x + s.xPrev) / 2.0) : (fx - s.fPrev) * inverseStep;
         s.xPrev = x;
         s.fPrev = fx;
         return y;
