@@ -36,6 +36,8 @@ double fuzzAntiderivative (const FuzzConstants& c, double u) noexcept
 
 double Fuzz::clip (const FuzzConstants& c, FuzzState& s, double u) noexcept
 {
+    // The reciprocal runs beside the exponential and the logarithm; a quotient would follow them.
+    const double inverseStep = 1.0 / (u - s.lastU);
     const double F = fuzzAntiderivative (c, u);
     double y;
 
@@ -48,7 +50,7 @@ double Fuzz::clip (const FuzzConstants& c, FuzzState& s, double u) noexcept
     }
     else
     {
-        y = (F - s.lastF) / (u - s.lastU);
+        y = (F - s.lastF) * inverseStep;
     }
 
     s.lastF = F;
