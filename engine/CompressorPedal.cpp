@@ -83,7 +83,7 @@ void ReleaseModel::prepare (double stepSeconds, bool isExact, double scale) noex
 {
     step = stepSeconds;
     attack = 1.0 - std::exp (-step / 0.0235);
-    releaseBase = 0.01 * scale;
+    setReleaseBase (0.01 * scale);
     logRange = std::log (330.0);
     chargeUp = 1.0 - std::exp (-step / 1.0);
     chargeDown = 1.0 - std::exp (-step / 3.3);
@@ -104,8 +104,9 @@ double CompressorRow::reduction (double levelDb, double peakDb, const ReleaseMod
     if (excess <= over)
     {
         // The longer the level stayed above the threshold, the slower the release.
-        const double tau = model.releaseBase * std::exp (charge * model.logRange);
-        coefficient = model.exact ? 1.0 - std::exp (-model.step / tau) : model.step / tau;
+        // step / tau, with tau = releaseBase x 330^charge.
+        const double stepPerTau = model.stepPerBase * std::exp (-charge * model.logRange);
+        coefficient = model.exact ? 1.0 - std::exp (-stepPerTau) : stepPerTau;
     }
 
     over += (excess - over) * coefficient;
@@ -117,6 +118,7 @@ void Compressor::prepare (double sampleRate) noexcept
     step = 1.0 / sampleRate;
     detectorScale = 1700.0;
     slowCoefficient = step / 0.11;
+    slowScale = 1.0 / (slowCoefficient + 1.0);
     peakRise = step * 2000000.0;
 
     const double scale = releaseScale (release);
@@ -207,7 +209,8 @@ void Compressor::setSustain (double compSustain) noexcept
 
 void Compressor::setReleaseScale (double scale) noexcept
 {
-    liveModel.releaseBase = tableModel.releaseBase = 0.01 * scale;
+    liveModel.setReleaseBase (0.01 * scale);
+    tableModel.setReleaseBase (0.01 * scale);
     peakFall = step * 110.0 / scale;
 }
 
@@ -253,7 +256,7 @@ void Compressor::detect (double v) noexcept
     const double q = power > 0.0 ? std::min (1.0, powerSlow / power) : 0.0;
     const double tau = detectorScale * (0.000001 + 0.00001 * q);
     power = (v * v * step + tau * power) / (step + tau);
-    powerSlow = (slowCoefficient * power + powerSlow) / (slowCoefficient + 1.0);
+    powerSlow = (slowCoefficient * power + powerSlow) * slowScale;
 
     const double levelDb = powerDbPerNeper * std::log (std::max (floorPower, power));
     const double amplitude = std::max (floorAmplitude, std::abs (v));

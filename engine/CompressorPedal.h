@@ -20,11 +20,13 @@ struct ReleaseModel
     double step = 1.0 / 48000.0;        // seconds per update
     double attack = 0.0;
     double releaseBase = 0.01;          // seconds, the fastest release
+    double stepPerBase = step / 0.01;   // step / releaseBase, kept with it: the release is a product, not a quotient
     double logRange = 0.0;              // ln 330: the slowest release is 330 times the fastest
     double chargeUp = 0.0, chargeDown = 0.0;
     bool exact = true;                  // exact one-pole release, or its first-order form for the slow table rows
 
     void prepare (double stepSeconds, bool isExact, double releaseScale) noexcept;
+    void setReleaseBase (double seconds) noexcept   { releaseBase = seconds; stepPerBase = step / seconds; }
 };
 
 // One compressor's envelope: the real one, or a table row running at a whole sustain setting.
@@ -47,6 +49,7 @@ struct Compressor
     double step = 1.0 / 48000.0;
     double detectorScale = 1700.0;
     double slowCoefficient = step / 0.11;
+    double slowScale = 1.0 / (slowCoefficient + 1.0);  // written with slowCoefficient
     double peakRise = step * 2000000.0;             // dB per sample
     double peakFall = step * 110.0;                 // dB per sample
     double release = 5.0;
