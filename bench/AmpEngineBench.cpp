@@ -165,5 +165,3 @@ BENCHMARK (everyStageAt96k);
 BENCHMARK (everyStageAt48kIn512Blocks);
 BENCHMARK (construct)->Unit (benchmark::kMicrosecond);
 BENCHMARK (prepareAt48k)->Unit (benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

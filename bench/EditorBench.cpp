@@ -5,11 +5,6 @@
 
 namespace
 {
-void needJuce()
-{
-    static juce::ScopedJuceInitialiser_GUI gui;
-}
-
 std::unique_ptr<TarnfellEditor> openAndPaint (TarnfellProcessor& processor)
 {
     std::unique_ptr<TarnfellEditor> editor (static_cast<TarnfellEditor*> (processor.createEditor()));
@@ -23,7 +18,6 @@ std::unique_ptr<TarnfellEditor> openAndPaint (TarnfellProcessor& processor)
 // Opening the editor at the design size, first paint included; the first run is the process's cold open.
 void EditorOpen (benchmark::State& state)
 {
-    needJuce();
     TarnfellProcessor processor;
     for (auto _ : state)
         benchmark::DoNotOptimize (openAndPaint (processor));
@@ -34,7 +28,6 @@ BENCHMARK (EditorOpen)->Name ("EditorOpen/again")->Unit (benchmark::kMillisecond
 // Painting one page at scale 1 or 2, with the decoded art the page holds while it shows.
 void PagePaint (benchmark::State& state)
 {
-    needJuce();
     TarnfellProcessor processor;
     auto editor = openAndPaint (processor);
     const int page = (int) state.range (0);

@@ -5,11 +5,6 @@
 
 namespace
 {
-void needJuce()
-{
-    static juce::ScopedJuceInitialiser_GUI gui;
-}
-
 double benchSeconds = 0.0;
 
 std::unique_ptr<TarnfellEditor> editorOn (TarnfellProcessor& processor, int page)
@@ -36,7 +31,6 @@ void paintArea (TarnfellEditor& editor, juce::Rectangle<int> area, float scale)
 // One remake of both bristle layers at scale 2, the lever swinging.
 void BrushWarpFrame (benchmark::State& state)
 {
-    needJuce();
     TarnfellProcessor processor;
     auto editor = editorOn (processor, 1);
     auto& b = editor->brushState;
@@ -55,7 +49,6 @@ BENCHMARK (BrushWarpFrame)->Unit (benchmark::kMillisecond);
 // A frame of the pedals page while the lever swings: the spring's step, the brush remade and its area painted.
 void SwingingLeverFrame (benchmark::State& state)
 {
-    needJuce();
     TarnfellProcessor processor;
     auto editor = editorOn (processor, 1);
     const auto scale = (float) state.range (0);
@@ -80,7 +73,6 @@ BENCHMARK (SwingingLeverFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)
 // A frame of the Stage with its two animators: the mascot's and the meter's ticks and the areas they repaint.
 void StageAnimatorsFrame (benchmark::State& state)
 {
-    needJuce();
     TarnfellProcessor processor;
     auto editor = editorOn (processor, 0);
     const auto scale = (float) state.range (0);

@@ -43,7 +43,6 @@ struct BrowserBench
         browser->paint (g);
     }
 
-    juce::ScopedJuceInitialiser_GUI gui;
     juce::File base;
     std::unique_ptr<TarnfellProcessor> processor;
     qv::ArtSource source { TarnfellArtData::namedResourceList, TarnfellArtData::namedResourceListSize,

@@ -10,14 +10,8 @@
 // same setting is the frame's own.
 namespace
 {
-    void needJuce()
-    {
-        static juce::ScopedJuceInitialiser_GUI gui;
-    }
-
     void runProcessor (benchmark::State& state, bool everyStage)
     {
-        needJuce();
         const int blockSize = (int) state.range (0);
         constexpr double hostRate = 48000.0;
         TarnfellProcessor processor;

@@ -22,15 +22,9 @@ juce::MemoryBlock blockOf (const std::string& text)
     return block;
 }
 
-void needJuce()
-{
-    static const juce::ScopedJuceInitialiser_GUI gui;
-}
-
 // The longest state the product writes: the longest response at the highest rate in stereo, names of 255 quotes.
 juce::MemoryBlock longestWritten()
 {
-    needJuce();
     const juce::String name = juce::String::repeatedString ("\"", 255);
     TarnfellProcessor p;
     auto record = std::make_unique<IrRecord>();
@@ -80,7 +74,6 @@ void parse (benchmark::State& state, const juce::MemoryBlock& block)
 
 void restore (benchmark::State& state, const juce::MemoryBlock& block)
 {
-    needJuce();
     TarnfellProcessor p;
     for (auto _ : state)
         p.setStateInformation (block.getData(), (int) block.getSize());
