@@ -1,6 +1,8 @@
 #include "editor/BrushWarp.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace brushwarp
 {
@@ -15,6 +17,9 @@ float lum (const std::array<float, 4>& c)    { return 0.299f * c[0] + 0.587f * c
 
 std::uint8_t toByte (float v) noexcept       { return (std::uint8_t) juce::jlimit (0.0f, 255.0f, v + 0.5f); }
 
+// exp (-x); past x = 40 it is zero, far below a float's step of the distances it moves (and cheaper than exp).
+float falloff (float x) noexcept             { return x < 40.0f ? std::exp (-x) : 0.0f; }
+
 // The pull of the bristles toward a segment from base along stalk: the moved point, its shade and how much of
 // the brush it keeps.
 struct Pull { P moved; float shade, keep; bool movedAtAll; };
@@ -27,7 +32,7 @@ Pull pullAbout (P point, P base, const Parameters& q, float amount, float stalkS
     const float p = dot (d, q.across);
     const float along = dot (d, q.along) * q.stretch;
     const float r = std::sqrt (p * p + along * along);     // no overflow to guard against at these sizes
-    const float rPrime = r - amount * std::exp (-r * r / (q.width1 * q.width1));
+    const float rPrime = r - amount * falloff (r * r / (q.width1 * q.width1));
     Pull result { point, clamp01 (rPrime / (2.5f * q.size)) * 0.45f + 0.55f,
                   clamp01 ((0.3f * q.size + rPrime) / (0.6f * q.size)), false };
     if (rPrime > 0.0f && r >= 0.0001f)
@@ -38,27 +43,84 @@ Pull pullAbout (P point, P base, const Parameters& q, float amount, float stalkS
     }
     return result;
 }
-} // namespace
 
-std::array<float, 4> sampleBilinear (const juce::Image::BitmapData& data, juce::Rectangle<float> rect, float x, float y)
+// Bilinear reads of an image laid over rect, as red, green, blue and alpha 0..255 at a point relative to rect's
+// origin; the image's lines are reached through its own pointer and stride.
+class Sampler
 {
-    const float u = juce::jlimit (0.0f, (float) data.width - 1.001f, (float) data.width * x / rect.getWidth() - 0.5f);
-    const float v = juce::jlimit (0.0f, (float) data.height - 1.001f, (float) data.height * y / rect.getHeight() - 0.5f);
-    const int i0 = juce::jmax (0, (int) u), j0 = juce::jmax (0, (int) v);
-    const int i1 = juce::jmin (i0 + 1, data.width - 1), j1 = juce::jmin (j0 + 1, data.height - 1);
-    const float fu = u - (float) i0, fv = v - (float) j0;
-
-    const auto channels = [&data] (int i, int j)
+public:
+    Sampler (const juce::Image::BitmapData& d, juce::Rectangle<float> r) noexcept
+        : data (d), width ((float) d.width), height ((float) d.height), rectWidth (r.getWidth()), rectHeight (r.getHeight()),
+          maxU (width - 1.001f), maxV (height - 1.001f)
     {
-        const auto* px = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (i, j));
-        return std::array<float, 4> { (float) px->getRed(), (float) px->getGreen(), (float) px->getBlue(), (float) px->getAlpha() };
-    };
-    const auto a = channels (i0, j0), b = channels (i1, j0), c = channels (i0, j1), d = channels (i1, j1);
-    std::array<float, 4> out {};
-    for (size_t k = 0; k < 4; ++k)
-        out[k] = (a[k] * (1.0f - fu) + b[k] * fu) * (1.0f - fv) + (c[k] * (1.0f - fu) + d[k] * fu) * fv;
-    return out;
-}
+        jassert (d.pixelStride == (int) sizeof (juce::PixelARGB));
+    }
+
+    // Where a point falls between two columns (or lines) and how far past the first.
+    struct Span { int first, second; float past; };
+
+    Span column (float x) const noexcept { return span (juce::jlimit (0.0f, maxU, width * x / rectWidth - 0.5f), data.width); }
+    Span line (float y) const noexcept   { return span (juce::jlimit (0.0f, maxV, height * y / rectHeight - 0.5f), data.height); }
+
+    const juce::PixelARGB* linePixels (int j) const noexcept
+    {
+        return reinterpret_cast<const juce::PixelARGB*> (data.data + (size_t) j * (size_t) data.lineStride);
+    }
+
+    // One channel between the four pixels around a point.
+    template <typename Channel>
+    static float mix (const juce::PixelARGB* top, const juce::PixelARGB* bottom, Span u, Span v, Channel channel) noexcept
+    {
+        return ((float) channel (top[u.first]) * (1.0f - u.past) + (float) channel (top[u.second]) * u.past) * (1.0f - v.past)
+             + ((float) channel (bottom[u.first]) * (1.0f - u.past) + (float) channel (bottom[u.second]) * u.past) * v.past;
+    }
+
+    std::array<float, 4> operator() (float x, float y) const noexcept
+    {
+        const auto u = column (x), v = line (y);
+        const auto* top = linePixels (v.first);
+        const auto* bottom = linePixels (v.second);
+        return { mix (top, bottom, u, v, [] (juce::PixelARGB p) { return p.getRed(); }),
+                 mix (top, bottom, u, v, [] (juce::PixelARGB p) { return p.getGreen(); }),
+                 mix (top, bottom, u, v, [] (juce::PixelARGB p) { return p.getBlue(); }),
+                 mix (top, bottom, u, v, [] (juce::PixelARGB p) { return p.getAlpha(); }) };
+    }
+
+private:
+    static Span span (float u, int size) noexcept
+    {
+        const int first = juce::jmax (0, (int) u);
+        return { first, juce::jmin (first + 1, size - 1), u - (float) first };
+    }
+
+    const juce::Image::BitmapData& data;
+    const float width, height, rectWidth, rectHeight, maxU, maxV;
+};
+
+float redOf (juce::PixelARGB p) noexcept   { return p.getRed(); }
+float alphaOf (juce::PixelARGB p) noexcept { return p.getAlpha(); }
+
+// The design point of every output column and line, and where each column falls on the mask, worked out once a frame.
+struct OutputGrid
+{
+    OutputGrid (const juce::Image::BitmapData& target, juce::Rectangle<float> rect, const juce::Image::BitmapData& maskData)
+        : mask (maskData, rect)
+    {
+        const float w = (float) target.width, h = (float) target.height;
+        for (int i = 0; i < target.width; ++i)
+        {
+            xs.push_back (((float) i + 0.5f) * rect.getWidth() / w);
+            maskColumns.push_back (mask.column (xs.back()));
+        }
+        for (int j = 0; j < target.height; ++j)
+            ys.push_back (((float) j + 0.5f) * rect.getHeight() / h);
+    }
+
+    Sampler mask;
+    std::vector<float> xs, ys;
+    std::vector<Sampler::Span> maskColumns;
+};
+} // namespace
 
 Parameters parametersFor (const TarnfellEditor::BrushState& b, float a)
 {
@@ -90,58 +152,73 @@ void warpBackLayer (const juce::Image::BitmapData& brush, const juce::Image::Bit
     const float backingAlpha = (float) q.backing.getAlpha() / 255.0f;
 
     juce::Image::BitmapData target (out, juce::Image::BitmapData::writeOnly);
-    const float w = (float) target.width, h = (float) target.height;
+    const OutputGrid grid (target, q.rect, mask);
+    const Sampler brushAt (brush, q.rect);
 
     for (int j = 0; j < target.height; ++j)
-        for (int i = 0; i < target.width; ++i)
+    {
+        auto* px = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (j));
+        const float ly = grid.ys[(size_t) j];
+        const auto maskLine = grid.mask.line (ly);
+        const auto* maskTop = grid.mask.linePixels (maskLine.first);
+        const auto* maskBottom = grid.mask.linePixels (maskLine.second);
+
+        for (int i = 0; i < target.width; ++i, ++px)
         {
-            auto* px = reinterpret_cast<juce::PixelARGB*> (target.getPixelPointer (i, j));
-            const float lx = ((float) i + 0.5f) * q.rect.getWidth() / w, ly = ((float) j + 0.5f) * q.rect.getHeight() / h;
-            const auto m = sampleBilinear (mask, q.rect, lx, ly);
-            if (m[3] <= 0.0f)
+            const float lx = grid.xs[(size_t) i];
+            const auto maskColumn = grid.maskColumns[(size_t) i];
+            const float maskAlpha = Sampler::mix (maskTop, maskBottom, maskColumn, maskLine, alphaOf);
+            if (maskAlpha <= 0.0f)
             {
                 px->setARGB (0, 0, 0, 0);
                 continue;
             }
+            const float maskRed = Sampler::mix (maskTop, maskBottom, maskColumn, maskLine, redOf);
 
             const P point = q.rect.getPosition() + P (lx, ly);
             P moved = point;
             float shade = 1.0f, keep = 1.0f;
-            if (q.bend > 0.0f)
+
+            // Bristles the mask holds fast keep their place and light, whatever the pulls would do.
+            const float f = q.useMask ? clamp01 (maskRed / maskAlpha) : 1.0f;
+            if (f > 0.0f)
             {
-                const auto pull = pullAbout (point, q.tip, q, q.bend, stalkSq);
-                moved = pull.moved;
-                shade = pull.shade;
-                keep = pull.keep;
+                if (q.bend > 0.0f)
+                {
+                    const auto pull = pullAbout (point, q.tip, q, q.bend, stalkSq);
+                    moved = pull.moved;
+                    shade = pull.shade;
+                    keep = pull.keep;
+                }
+
+                float keep2 = 1.0f;
+                if (swing > 0.0f)
+                {
+                    const auto drag = pullAbout (moved, lagBase, q, swing, stalkSq);
+                    shade = juce::jmin (shade, drag.shade);
+                    if (drag.movedAtAll)
+                        moved = drag.moved;
+                    keep2 = drag.keep;
+                }
+
+                const P fromTip = moved - q.tip;
+                moved -= lag * falloff (dot (fromTip, fromTip) / (q.width2 * q.width2));
+                keep *= keep2;
+
+                moved = point + (moved - point) * f;
+                shade = 1.0f - (1.0f - shade) * f;
+                keep = 1.0f - (1.0f - keep) * f;
             }
 
-            float keep2 = 1.0f;
-            if (swing > 0.0f)
-            {
-                const auto drag = pullAbout (moved, lagBase, q, swing, stalkSq);
-                shade = juce::jmin (shade, drag.shade);
-                if (drag.movedAtAll)
-                    moved = drag.moved;
-                keep2 = drag.keep;
-            }
-
-            const P fromTip = moved - q.tip;
-            moved -= lag * std::exp (-dot (fromTip, fromTip) / (q.width2 * q.width2));
-            keep *= keep2;
-
-            const float f = q.useMask ? clamp01 (m[0] / m[3]) : 1.0f;
-            moved = point + (moved - point) * f;
-            shade = 1.0f - (1.0f - shade) * f;
-            keep = 1.0f - (1.0f - keep) * f;
-
-            const auto c = sampleBilinear (brush, q.rect, moved.x - q.rect.getX(), moved.y - q.rect.getY());
-            const float coverage = m[3] / 255.0f;
+            const auto c = brushAt (moved.x - q.rect.getX(), moved.y - q.rect.getY());
+            const float coverage = maskAlpha / 255.0f;
             const float k1 = coverage * keep * shade, k2 = coverage * (1.0f - keep) * backingAlpha;
             px->setARGB (toByte (((1.0f - keep) * backingAlpha + keep) * coverage * 255.0f),
                          toByte (c[0] * k1 + (float) q.backing.getRed() * k2),
                          toByte (c[1] * k1 + (float) q.backing.getGreen() * k2),
                          toByte (c[2] * k1 + (float) q.backing.getBlue() * k2));
         }
+    }
 }
 
 void shadeFrontLayer (const juce::Image& back, const juce::Image::BitmapData& mask, juce::Image& out,
@@ -149,15 +226,22 @@ void shadeFrontLayer (const juce::Image& back, const juce::Image::BitmapData& ma
 {
     const juce::Image::BitmapData backData (back, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData target (out, juce::Image::BitmapData::writeOnly);
-    const float w = (float) target.width, h = (float) target.height;
-    const auto backAt = [&] (P p) { return sampleBilinear (backData, rect, p.x - rect.getX(), p.y - rect.getY()); };
+    const OutputGrid grid (target, rect, mask);
+    const Sampler backSampler (backData, rect);
+    const auto backAt = [&] (P p) { return backSampler (p.x - rect.getX(), p.y - rect.getY()); };
     const auto bright = [] (const std::array<float, 4>& c) { return smooth (clamp01 ((lum (c) - 40.0f) / 90.0f)); };
 
     for (int j = 0; j < target.height; ++j)
-        for (int i = 0; i < target.width; ++i)
+    {
+        auto* px = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (j));
+        const float ly = grid.ys[(size_t) j];
+        const auto maskLine = grid.mask.line (ly);
+        const auto* maskTop = grid.mask.linePixels (maskLine.first);
+        const auto* maskBottom = grid.mask.linePixels (maskLine.second);
+
+        for (int i = 0; i < target.width; ++i, ++px)
         {
-            auto* px = reinterpret_cast<juce::PixelARGB*> (target.getPixelPointer (i, j));
-            const float lx = ((float) i + 0.5f) * rect.getWidth() / w, ly = ((float) j + 0.5f) * rect.getHeight() / h;
+            const float lx = grid.xs[(size_t) i];
             const P point = rect.getPosition() + P (lx, ly);
             const P e = point - lip;
             const float l = dot (e, across), m = std::abs (l), o = dot (e, along);
@@ -180,7 +264,7 @@ void shadeFrontLayer (const juce::Image& back, const juce::Image::BitmapData& ma
                 alpha = A;
             }
 
-            const float mA = sampleBilinear (mask, rect, lx, ly)[3] / 255.0f;
+            const float mA = Sampler::mix (maskTop, maskBottom, grid.maskColumns[(size_t) i], maskLine, alphaOf) / 255.0f;
             if (mA > 0.0f)
             {
                 const float dm = m - hw;
@@ -190,7 +274,7 @@ void shadeFrontLayer (const juce::Image& back, const juce::Image::BitmapData& ma
                     const P beside = point + across * (1.8f * S * (l < 0.0f ? -1.0f : 1.0f));
                     const auto C = backAt (beside);
                     const float Q = bright (C) * 0.85f + 0.15f;
-                    const auto mb = sampleBilinear (mask, rect, beside.x - rect.getX(), beside.y - rect.getY());
+                    const auto mb = grid.mask (beside.x - rect.getX(), beside.y - rect.getY());
                     const float at = mb[3] > 0.0f ? smooth (clamp01 ((mb[0] / mb[3] - 0.5f) * 2.0f)) : 0.0f;
                     const float J = smooth (clamp01 ((dm + 1.2f * S) / (1.2f * S))) * smooth (clamp01 ((0.5f * S - dm) / (0.5f * S)))
                                     * smooth (clamp01 (o / S)) * (mA * 0.9f) * Q * at;
@@ -217,6 +301,7 @@ void shadeFrontLayer (const juce::Image& back, const juce::Image::BitmapData& ma
 
             px->setARGB (toByte (alpha * 255.0f), toByte (colour[0]), toByte (colour[1]), toByte (colour[2]));
         }
+    }
 }
 
 } // namespace brushwarp

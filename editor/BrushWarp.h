@@ -2,7 +2,6 @@
 
 #include "editor/TarnfellEditor.h"
 
-#include <array>
 
 // The chorus lever's bristles, bent around its stalk and dragged after the lagging swing, worked out pixel by
 // pixel on the images' stored (premultiplied) values. All geometry is in design pixels.
@@ -17,9 +16,6 @@ struct Parameters
     bool useMask = true;
     juce::PixelARGB backing { 191, 11, 8, 6 };
 };
-
-// Red, green, blue and alpha, 0..255, of an image laid over rect, at a point relative to rect's origin.
-std::array<float, 4> sampleBilinear (const juce::Image::BitmapData&, juce::Rectangle<float> rect, float x, float y);
 
 Parameters parametersFor (const TarnfellEditor::BrushState&, float targetAngle);
 
