@@ -24,7 +24,7 @@ float falloff (float x) noexcept             { return x < 40.0f ? std::exp (-x) 
 // the brush it keeps.
 struct Pull { P moved; float shade, keep; bool movedAtAll; };
 
-Pull pullAbout (P point, P base, const Parameters& q, float amount, float stalkSq)
+forcedinline Pull pullAbout (P point, P base, const Parameters& q, float amount, float stalkSq)
 {
     const float t = clamp01 (dot (point - base, q.stalk) / stalkSq);
     const P c = base + q.stalk * t;
