@@ -55,6 +55,7 @@ void SwingingLeverFrame (benchmark::State& state)
     auto& b = editor->brushState;
     const auto area = editor->pixelRect (b.brushRect.translated (editor->pedalOffset (1, true), 0.0f)).expanded (2);
     animationClockOverride = [] { return benchSeconds; };
+    paintArea (*editor, area, scale);     // the art decoded outside the timing, as it is once the page has shown
     for (auto _ : state)
     {
         if (! editor->leverAnimator.isTimerRunning())
@@ -80,6 +81,8 @@ void StageAnimatorsFrame (benchmark::State& state)
     const auto mascot = editor->pixelRect (art.getRect ("stageWobbinTorn", {})).expanded (2);
     const auto meter = editor->pixelRectF (art.getRect ("stageRackMeter", {})).getSmallestIntegerContainer();
     float level = 0.0f;
+    paintArea (*editor, mascot, scale);
+    paintArea (*editor, meter, scale);
     for (auto _ : state)
     {
         level = level > 1.0f ? 0.0f : level + 0.05f;
