@@ -25,6 +25,39 @@ namespace
             v = 0.0;
     }
 
+    using Int64Pair = std::int64_t __attribute__ ((vector_size (16)));
+
+    DoublePair pairOf (double v) noexcept
+    {
+        return DoublePair { v, v };
+    }
+
+    // e^x in both lanes for x from -700 to 0 (lower values are taken as -700), within a few units in the last
+    // place: whole powers of two split off, a Taylor polynomial on the rest. Two rows for the price of one
+    // library call.
+    DoublePair expAtMostZero (DoublePair x) noexcept
+    {
+        constexpr double log2e = 1.4426950408889634;
+        constexpr double roundingShift = 6755399441055744.0;     // 1.5 x 2^52: adding it rounds to a whole number
+        constexpr double ln2High = 0.693147180369123816490;      // few bits, so n x ln2High is exact
+        constexpr double ln2Low = 1.90821492927058770002e-10;
+        constexpr double inverseFactorials[] = { 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0,
+                                                 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0,
+                                                 0.5, 1.0, 1.0 };
+
+        x = x < pairOf (-700.0) ? pairOf (-700.0) : x;
+        const DoublePair shifted = x * log2e + roundingShift;
+        const DoublePair n = shifted - roundingShift;
+        const DoublePair r = (x - n * ln2High) - n * ln2Low;
+
+        DoublePair p = pairOf (1.0 / 479001600.0);
+        for (double c : inverseFactorials)
+            p = p * r + c;
+
+        const Int64Pair whole = (Int64Pair) shifted - (Int64Pair) pairOf (roundingShift);
+        return p * (DoublePair) ((whole + 1023) << 52);
+    }
+
     // An upper bound on 20 log10 (amplitude) for a positive normal amplitude 2^e (1 + f), from its bits:
     // log2 (1 + f) exceeds f by at most 0.0861, which is 0.5184 dB; the bound adds a little more.
     double decibelsAtMost (double amplitude) noexcept
@@ -281,6 +314,49 @@ void Compressor::detect (double v) noexcept
     analyse (v, levelDb);
 }
 
+// The table rows' reduction step as in CompressorRow::reduction with the table's model, two rows side by side.
+void Compressor::updateRowPair (CompressorRow& first, CompressorRow& second, double levelDb, bool measuring,
+                                double a, double b) noexcept
+{
+    const auto& model = tableModel;
+    const DoublePair zero = pairOf (0.0);
+    const DoublePair threshold = { first.threshold, second.threshold };
+    const DoublePair slope = { first.slope, second.slope };
+    DoublePair over = { first.over, second.over };
+    DoublePair charge = { first.charge, second.charge };
+
+    DoublePair excess = pairOf (levelDb) - threshold;
+    excess = excess > zero ? excess : zero;
+    charge = excess > zero ? charge + (1.0 - charge) * model.chargeUp : charge - charge * model.chargeDown;
+
+    const DoublePair releasing = model.stepPerBase * expAtMostZero (-charge * model.logRange);
+    const DoublePair coefficient = excess <= over ? releasing : pairOf (model.attack);
+    over += (excess - over) * coefficient;
+
+    DoublePair peakExcess = pairOf (peakDb) - (threshold + peakHeadroomDb);
+    peakExcess = peakExcess > zero ? peakExcess : zero;
+    const DoublePair sloped = slope * over;
+    const DoublePair r = peakExcess > sloped ? peakExcess : sloped;
+
+    first.over = over[0];
+    first.charge = charge[0];
+    second.over = over[1];
+    second.charge = charge[1];
+
+    if (measuring)
+    {
+        const DoublePair p = kSum * expAtMostZero (r * (-ln10 / 10.0));
+        DoublePair loudness = { first.loudness, second.loudness };
+        DoublePair loudnessSlow = { first.loudnessSlow, second.loudnessSlow };
+        loudness += (p - loudness) * a;
+        loudnessSlow += (loudness - loudnessSlow) * b;
+        first.loudness = loudness[0];
+        first.loudnessSlow = loudnessSlow[0];
+        second.loudness = loudness[1];
+        second.loudnessSlow = loudnessSlow[1];
+    }
+}
+
 void Compressor::analyse (double v, double levelDb) noexcept
 {
     const double k = kWeight (v);
@@ -324,16 +400,12 @@ void Compressor::analyse (double v, double levelDb) noexcept
         dryLoudnessSlow += (dryLoudness - dryLoudnessSlow) * b;
     }
 
-    for (auto& row : table)
+    // The rows two at a time; the last row shares its pair with itself.
+    for (size_t i = 0; i < table.size(); i += 2)
     {
-        const double r = row.reduction (levelDb, peakDb, tableModel);
-
-        if (measuring)
-        {
-            const double p = kSum * std::exp (r * (-ln10 / 10.0));
-            row.loudness += (p - row.loudness) * a;
-            row.loudnessSlow += (row.loudness - row.loudnessSlow) * b;
-        }
+        auto& first = table[i];
+        auto& second = table[std::min (i + 1, table.size() - 1)];
+        updateRowPair (first, second, levelDb, measuring, a, b);
     }
 
     kSum = 0.0;

@@ -105,6 +105,8 @@ private:
     double liveReduction() const noexcept;
     void detect (double v) noexcept;
     void analyse (double v, double levelDb) noexcept;
+    void updateRowPair (CompressorRow& first, CompressorRow& second, double levelDb, bool measuring,
+                        double a, double b) noexcept;
     double takeGlide() noexcept;
     void startGlide (double jumpDb) noexcept;
     void setReleaseScale (double scale) noexcept;
