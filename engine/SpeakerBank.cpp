@@ -14,6 +14,15 @@ void SpeakerBank::design (const Table& chains, const std::array<double, numChain
         gains[c] = decibelsToGain (gainsDb[c]);
     }
 
+    for (size_t n = 0; n < (size_t) sectionsPerChain; ++n)
+    {
+        const auto& cream = coefficients[1][n];
+        const auto& black = coefficients[2][n];
+        pairedCoefficients[n] = { DoublePair { cream.b0, black.b0 }, DoublePair { cream.b1, black.b1 },
+                                  DoublePair { cream.b2, black.b2 }, DoublePair { cream.a1, black.a1 },
+                                  DoublePair { cream.a2, black.a2 } };
+    }
+
     rampStep = 1.0 / (fadeSeconds * sampleRate);
 }
 
@@ -53,7 +62,17 @@ int SpeakerBank::targetChainFor (int cab, int speaker) noexcept
 
 void SpeakerBank::ChannelState::settle() noexcept
 {
-    for (auto& chain : sections)
-        for (auto& section : chain)
-            section.settle();
+    for (auto& section : flat)
+        section.settle();
+
+    for (size_t n = 0; n < (size_t) sectionsPerChain; ++n)
+    {
+        BiquadState lanes[2] = { { pairedS1[n][0], pairedS2[n][0] }, { pairedS1[n][1], pairedS2[n][1] } };
+
+        for (auto& lane : lanes)
+            lane.settle();
+
+        pairedS1[n] = DoublePair { lanes[0].s1, lanes[1].s1 };
+        pairedS2[n] = DoublePair { lanes[0].s2, lanes[1].s2 };
+    }
 }

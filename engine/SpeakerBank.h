@@ -42,24 +42,48 @@ struct SpeakerBank
     // The chain to sound: Direct and Torn always take the flat chain.
     static int targetChainFor (int cab, int speaker) noexcept;
 
+    // The flat chain alone; the two voiced chains side by side in two lanes (lane 0 "Cream", lane 1 "Black"),
+    // where every section runs: one that passes its input through changes nothing but the sign of a zero.
+    struct PairedSection
+    {
+        DoublePair b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
+    };
+    std::array<PairedSection, sectionsPerChain> pairedCoefficients {};
+    static_assert (numChains == 3, "one flat chain and one pair of voiced chains");
+
     struct ChannelState
     {
-        std::array<std::array<BiquadState, sectionsPerChain>, numChains> sections {};
+        std::array<BiquadState, sectionsPerChain> flat {};
+        std::array<DoublePair, sectionsPerChain> pairedS1 {}, pairedS2 {};
         void settle() noexcept;
     };
 
     double processSample (ChannelState& state, double x, int sampleIndex) const noexcept
     {
+        // Every chain runs on every sample, so one that fades in starts from a state already in step.
+        const double flatOut = processCascade (state.flat, coefficients[0], activeSections[0], x);
+        DoublePair y = { x, x };
+
+        for (size_t n = 0; n < (size_t) sectionsPerChain; ++n)
+        {
+            const auto& k = pairedCoefficients[n];
+            auto& s1 = state.pairedS1[n];
+            auto& s2 = state.pairedS2[n];
+            const DoublePair in = y;
+            y = k.b0 * in + s1;
+            s1 = k.b1 * in - k.a1 * y + s2;
+            s2 = k.b2 * in - k.a2 * y;
+        }
+
+        const double outs[numChains] = { flatOut, y[0], y[1] };
         double sum = 0.0;
 
-        // Every chain runs on every sample, so one that fades in starts from a state already in step.
-        for (int c = 0; c < numChains; ++c)
+        for (size_t c = 0; c < (size_t) numChains; ++c)
         {
-            const double y = processCascade (state.sections[(size_t) c], coefficients[(size_t) c], activeSections[(size_t) c], x);
-            const double w = sampleWeights[(size_t) c][(size_t) sampleIndex];
+            const double w = sampleWeights[c][(size_t) sampleIndex];
 
             if (w != 0.0)
-                sum += w * gains[(size_t) c] * y;
+                sum += w * gains[c] * outs[c];
         }
 
         return sum;

@@ -181,8 +181,8 @@ TEST (SpeakerBank, SilenceResetAndNonFiniteInput)
         bank.snapWeights (1);
         SpeakerBank::ChannelState state;
         const auto first = render (bank, state, x, 64, towardBlack);
-        for (const int chain : { 1, 2 })
-            ASSERT_NE (state.sections[(size_t) chain][0].s1, 0.0) << chain;
+        for (const int lane : { 0, 1 })
+            ASSERT_NE (state.pairedS1[0][lane], 0.0) << lane;
         state = {};
         bank.snapWeights (1);
         EXPECT_EQ (render (bank, state, x, 64, towardBlack), first);
