@@ -25,6 +25,22 @@ namespace
             v = 0.0;
     }
 
+    // 1 - e^-y for the small y of a release step at the host rate, by its series: a few products in place of
+    // the library's exponential, and without the cancellation of 1 - e^-y.
+    double oneMinusExpOfMinus (double y) noexcept
+    {
+        if (! (y >= 0.0 && y < 1.0 / 32.0))
+            return 1.0 - std::exp (-y);
+
+        constexpr double alternatingInverseFactorials[] = { 1.0 / 5040.0, -1.0 / 720.0, 1.0 / 120.0, -1.0 / 24.0,
+                                                            1.0 / 6.0, -0.5, 1.0 };
+        double sum = -1.0 / 40320.0;
+        for (double c : alternatingInverseFactorials)
+            sum = sum * y + c;
+
+        return y * sum;
+    }
+
     using Int64Pair = std::int64_t __attribute__ ((vector_size (16)));
 
     DoublePair pairOf (double v) noexcept
@@ -139,7 +155,7 @@ double CompressorRow::reduction (double levelDb, double peakDb, const ReleaseMod
         // The longer the level stayed above the threshold, the slower the release.
         // step / tau, with tau = releaseBase x 330^charge.
         const double stepPerTau = model.stepPerBase * std::exp (-charge * model.logRange);
-        coefficient = model.exact ? 1.0 - std::exp (-stepPerTau) : stepPerTau;
+        coefficient = model.exact ? oneMinusExpOfMinus (stepPerTau) : stepPerTau;
     }
 
     over += (excess - over) * coefficient;
