@@ -2,6 +2,7 @@
 
 #include "engine/AmpEngine.h"
 #include "engine/Choices.h"
+#include "tests/common/Fft.h"
 
 #include <pmmintrin.h>
 #include <xmmintrin.h>
@@ -178,41 +179,6 @@ namespace
         throw std::invalid_argument ("no whole-chain render is named \"" + name + "\"");
     }
 
-    void fft (std::vector<std::complex<double>>& a)
-    {
-        const size_t n = a.size();
-
-        for (size_t i = 1, j = 0; i < n; ++i)
-        {
-            size_t bit = n >> 1;
-
-            for (; j & bit; bit >>= 1)
-                j ^= bit;
-
-            j ^= bit;
-
-            if (i < j)
-                std::swap (a[i], a[j]);
-        }
-
-        for (size_t length = 2; length <= n; length <<= 1)
-        {
-            const double angle = -2.0 * pi / (double) length;
-
-            for (size_t start = 0; start < n; start += length)
-            {
-                for (size_t k = 0; k < length / 2; ++k)
-                {
-                    const std::complex<double> w (std::cos (angle * (double) k), std::sin (angle * (double) k));
-                    const auto u = a[start + k];
-                    const auto v = a[start + k + length / 2] * w;
-                    a[start + k] = u + v;
-                    a[start + k + length / 2] = u - v;
-                }
-            }
-        }
-    }
-
     double decibels (double power)
     {
         return 10.0 * std::log10 (std::max (power, 1e-30));
@@ -306,7 +272,7 @@ Figures figuresOf (const std::vector<float>& samples, double sampleRate)
         windowPower += w * w;
     }
 
-    fft (spectrum);
+    measurement::fft (spectrum);
 
     for (int band = firstBand; band <= lastBand; ++band)
     {

@@ -1,5 +1,6 @@
 #include "engine/EngineLaws.h"
 #include "engine/FuzzPedal.h"
+#include "tests/common/Fft.h"
 
 #include <gtest/gtest.h>
 
@@ -24,34 +25,6 @@ namespace
         return c;
     }
 
-    void fft (std::vector<std::complex<double>>& a)
-    {
-        const size_t n = a.size();
-        for (size_t i = 1, j = 0; i < n; ++i)
-        {
-            size_t bit = n >> 1;
-            for (; (j & bit) != 0; bit >>= 1)
-                j ^= bit;
-            j ^= bit;
-            if (i < j)
-                std::swap (a[i], a[j]);
-        }
-        for (size_t len = 2; len <= n; len <<= 1)
-        {
-            const auto w = std::polar (1.0, -2.0 * pi / (double) len);
-            for (size_t i = 0; i < n; i += len)
-            {
-                std::complex<double> wk (1.0);
-                for (size_t k = 0; k < len / 2; ++k, wk *= w)
-                {
-                    const auto u = a[i + k], v = a[i + k + len / 2] * wk;
-                    a[i + k] = u + v;
-                    a[i + k + len / 2] = u - v;
-                }
-            }
-        }
-    }
-
     // The power spectrum of a steady render of a sine that falls exactly on bin `toneBin` of `length` samples.
     std::vector<double> renderSpectrum (double rate, int length, int toneBin, double amplitude, double fuzz)
     {
@@ -68,7 +41,7 @@ namespace
                 y[(size_t) (n - settle)] = out;
         }
 
-        fft (y);
+        measurement::fft (y);
         std::vector<double> power ((size_t) length / 2);
         for (size_t k = 0; k < power.size(); ++k)
             power[k] = std::norm (y[k]) / ((double) length * length);

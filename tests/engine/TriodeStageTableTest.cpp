@@ -1,4 +1,5 @@
 #include "engine/ValveTables.h"
+#include "tests/common/Fft.h"
 
 #include <gtest/gtest.h>
 
@@ -235,41 +236,6 @@ TEST (TriodeStageTable, SmallSignalsKeepTheirPrecision)
 
 namespace
 {
-    void fft (std::vector<std::complex<double>>& a)
-    {
-        const size_t n = a.size();
-
-        for (size_t i = 1, j = 0; i < n; ++i)
-        {
-            size_t bit = n >> 1;
-
-            for (; j & bit; bit >>= 1)
-                j ^= bit;
-
-            j ^= bit;
-
-            if (i < j)
-                std::swap (a[i], a[j]);
-        }
-
-        for (size_t length = 2; length <= n; length <<= 1)
-        {
-            const auto w = std::polar (1.0, -2.0 * M_PI / (double) length);
-
-            for (size_t i = 0; i < n; i += length)
-            {
-                std::complex<double> wk = 1.0;
-
-                for (size_t k = 0; k < length / 2; ++k, wk *= w)
-                {
-                    const auto u = a[i + k], v = a[i + k + length / 2] * wk;
-                    a[i + k] = u + v;
-                    a[i + k + length / 2] = u - v;
-                }
-            }
-        }
-    }
-
     // Energy in 20 Hz..20 kHz outside the true harmonics, relative to the fundamental, for a whole-period sine.
     template <typename Stage>
     double inBandAliasingDb (Stage&& stage, double amplitude)
@@ -282,7 +248,7 @@ namespace
             for (size_t i = 0; i < n; ++i)
                 spectrum[i] = stage (amplitude * std::sin (2.0 * M_PI * (double) (bin * i % n) / (double) n));
 
-        fft (spectrum);
+        measurement::fft (spectrum);
 
         double fundamental = 0.0, other = 0.0;
 
