@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/TarnfellEditor.h"
+#include "tests/framework/FrameworkFixtures.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,16 +26,6 @@ struct FakeClock
     void advanceMs (double ms)          { fakeSeconds() += ms / 1000.0; }
 };
 
-// Counts the begin and end gestures and the changes one parameter reports, as the host would see them.
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p)    { parameter.addListener (this); }
-    ~GestureCounter() override                                                    { parameter.removeListener (this); }
-    void parameterValueChanged (int, float) override                              { ++changes; }
-    void parameterGestureChanged (int, bool starting) override                    { ++(starting ? begins : ends); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begins = 0, ends = 0, changes = 0;
-};
+using GestureCounter = fixtures::GestureCounter;
 
 } // namespace pagetest
