@@ -69,8 +69,9 @@ struct BiquadState
 
 // A cascade whose sections from activeSections on pass their input through: those run only while a
 // state left from an earlier design drains, as the full cascade would have run them.
+// Always inlined: it runs per sample inside the cabinet's loop, where a call costs as much as a section.
 template <typename States, typename Sections>
-double processCascade (States& states, const Sections& sections, int activeSections, double x) noexcept
+[[gnu::always_inline]] inline double processCascade (States& states, const Sections& sections, int activeSections, double x) noexcept
 {
     for (size_t n = 0; n < (size_t) activeSections; ++n)
         x = states[n].process (sections[n], x);
