@@ -109,18 +109,39 @@ void PresetBrowser::rebuildSlots()
         presetScroll = juce::jlimit (0, juce::jmax (count - page, 0), presetScroll);
     };
 
+    // Only the narrow list opens a folder in place; the wide one shows its presets in the second column.
+    auto appendFolder = [&] (std::vector<Slot>& list, int i) {
+        if (i == firstUser && hasDivider)
+            list.push_back (keySlot (Slot::dividerLine, 0, 0));
+        Slot folder = keySlot (Slot::folderLine, 0, 0);
+        folder.row = i;
+        folder.current = (i == openRowIndex);
+        folder.open = wide == 0 && folder.current;
+        list.push_back (folder);
+    };
+    // The first column shows a window of `lines` lines from the list, starting at the folder scroll.
+    auto showInFolderWindow = [&] (const std::vector<Slot>& list) {
+        const auto total = (int) list.size();
+        int start = 0;
+        if (total > lines)
+        {
+            folderScroll = juce::jlimit (0, total - lines, folderScroll);
+            start = folderScroll;
+        }
+        for (int k = start; k < total && k - start < lines; ++k)
+        {
+            auto s = list[(size_t) k];
+            s.line = k - start;
+            slots.push_back (s);
+        }
+    };
+
     if (wide == 0)
     {
         std::vector<Slot> list;
         for (int i = 0; i < n; ++i)
         {
-            if (i == firstUser && hasDivider)
-                list.push_back (keySlot (Slot::dividerLine, 0, 0));
-            Slot folder = keySlot (Slot::folderLine, 0, 0);
-            folder.row = i;
-            folder.current = folder.open = (i == openRowIndex);
-            list.push_back (folder);
-
+            appendFolder (list, i);
             if (i != openRowIndex)
                 continue;
             const auto dividerToCome = hasDivider && i < firstUser ? 1 : 0;
@@ -145,45 +166,14 @@ void PresetBrowser::rebuildSlots()
             }
         }
 
-        const auto total = (int) list.size();
-        int start = 0;
-        if (total > lines)
-        {
-            folderScroll = juce::jlimit (0, total - lines, folderScroll);
-            start = folderScroll;
-        }
-        for (int k = start; k < total && k - start < lines; ++k)
-        {
-            auto s = list[(size_t) k];
-            s.column = 0;
-            s.line = k - start;
-            slots.push_back (s);
-        }
+        showInFolderWindow (list);
         return;
     }
 
     std::vector<Slot> folders;
     for (int i = 0; i < n; ++i)
-    {
-        if (i == firstUser && hasDivider)
-            folders.push_back (keySlot (Slot::dividerLine, 0, 0));
-        Slot folder = keySlot (Slot::folderLine, 0, 0);
-        folder.row = i;
-        folder.current = (i == openRowIndex);
-        folders.push_back (folder);
-    }
-    int start = 0;
-    if ((int) folders.size() > lines)
-    {
-        folderScroll = juce::jlimit (0, (int) folders.size() - lines, folderScroll);
-        start = folderScroll;
-    }
-    for (int k = start; k < (int) folders.size() && k - start < lines; ++k)
-    {
-        auto s = folders[(size_t) k];
-        s.line = k - start;
-        slots.push_back (s);
-    }
+        appendFolder (folders, i);
+    showInFolderWindow (folders);
 
     if (openRowIndex < 0)
         return;
