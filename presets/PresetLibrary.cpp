@@ -208,8 +208,7 @@ bool PresetLibrary::renameUserFolder (const juce::String& oldFolder, const juce:
     if (existing != juce::File())
     {
         // A change of case alone goes through a temporary name, or a case-insensitive volume sees one folder twice.
-        const auto temporaryName = ".rename-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
-        return tf::moveThroughTemporary (source, target, temporaryName);
+        return tf::moveThroughTemporary (source, target, tf::temporaryEntryName (".tfrename-"));
     }
     return ! target.exists() && source.moveFileTo (target);
 }
