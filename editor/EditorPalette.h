@@ -10,8 +10,6 @@ struct EditorPalette
     static inline const juce::Colour irLoadKey    { 0xff6e2a1c };
     static inline const juce::Colour irPlate      { 0xff2a1a10 };
     static inline const juce::Colour irStrip      { 0xffe6b340 };
-    static inline const juce::Colour tunerAmber   { 0xffffc857 };
-    static inline const juce::Colour tunerGreen   { 0xff7ed07e };
     static inline const juce::Colour tunerPanel   { 0xf21a1613 };
     static inline const juce::Colour irWindow     { 0xff15100c };
     static inline const juce::Colour irWindowText { 0xfff2c14e };

@@ -75,7 +75,7 @@ void TarnfellEditor::TunerIcon::paintButton (juce::Graphics& g, bool over, bool 
         juce::Path arc;
         arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, -1.0f, 1.0f, true);
         g.strokePath (arc, juce::PathStrokeType (1.5f));
-        g.setColour (EditorPalette::tunerGreen);
+        g.setColour (qv::Palette::good);
         drawRadialLine (g, centre, 0.0f, radius - 3.0f, radius + 2.0f, 2.0f);
         g.setColour (EditorPalette::ink);
         drawRadialLine (g, centre, 20.0f, 0.0f, radius, 1.5f);
@@ -284,8 +284,8 @@ void TarnfellEditor::TunerOverlay::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xb0090705));
 
     const juce::Colour noteColour = ! reading.hasNote ? qv::Palette::textDim
-                                  : std::abs (reading.cents) <= 3.0f ? EditorPalette::tunerGreen
-                                                                     : EditorPalette::tunerAmber;
+                                  : std::abs (reading.cents) <= 3.0f ? qv::Palette::good
+                                                                     : qv::Palette::warning;
     const juce::Colour textColour = reading.hasNote ? noteColour : qv::Palette::textDim.withAlpha (0.5f);
 
     if (hasTunerArt())
@@ -348,13 +348,13 @@ void TarnfellEditor::TunerOverlay::paintWithArt (juce::Graphics& g, juce::Colour
     text (reading.hasNote ? juce::String (noteNames[index]) : juce::String ("-"),
           rectOf ("tunerNote").reduced (14.0f * s, 12.0f * s), juce::Justification::centred, textColour);
     text ("SHARP", rectOf ("tunerSharp").reduced (12.0f * s, 7.0f * s), juce::Justification::centredLeft,
-          EditorPalette::tunerAmber.withAlpha (reading.hasNote && sharpNotes[index] ? 1.0f : 0.16f));
+          qv::Palette::warning.withAlpha (reading.hasNote && sharpNotes[index] ? 1.0f : 0.16f));
 
     const int c = juce::roundToInt (reading.cents);
     text (! reading.hasNote ? juce::String ("--") : c >= 1 ? "+" + juce::String (c) : juce::String (c),
           rectOf ("tunerCents").reduced (14.0f * s, 8.0f * s), juce::Justification::centredRight, textColour);
     text (juce::String (reference), rectOf ("tunerPitch").reduced (6.0f * s, 4.0f * s), juce::Justification::centred,
-          EditorPalette::tunerAmber);
+          qv::Palette::warning);
 
     for (auto* key : { &lowerKey, &raiseKey })
     {
@@ -415,13 +415,13 @@ void TarnfellEditor::TunerOverlay::paintPlain (juce::Graphics& g, juce::Colour n
     text (reading.hasNote ? juce::String (noteNames[index]) : juce::String ("-"), at (40, 110, 130, 110),
           juce::Justification::centred, textColour);
     text ("SHARP", at (52, 236, 118, 40), juce::Justification::centredLeft,
-          EditorPalette::tunerAmber.withAlpha (reading.hasNote && sharpNotes[index] ? 1.0f : 0.16f));
+          qv::Palette::warning.withAlpha (reading.hasNote && sharpNotes[index] ? 1.0f : 0.16f));
 
     const int c = juce::roundToInt (reading.cents);
     text (! reading.hasNote ? juce::String ("--") : c >= 1 ? "+" + juce::String (c) : juce::String (c),
           at (630, 110, 130, 70), juce::Justification::centredRight, textColour);
     text ("CENTS", at (630, 184, 130, 24), juce::Justification::centredRight, EditorPalette::ink.withAlpha (0.7f));
-    text (juce::String (reference), at (645, 372, 80, 40), juce::Justification::centred, EditorPalette::tunerAmber);
+    text (juce::String (reference), at (645, 372, 80, 40), juce::Justification::centred, qv::Palette::warning);
     text ("PITCH", at (645, 344, 80, 24), juce::Justification::centred, EditorPalette::ink.withAlpha (0.7f));
 
     for (auto* key : { &lowerKey, &raiseKey })
