@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using editortest::pump;
+using fixtures::pumpMessages;
 using editortest::setParameter;
 using pagetest::FakeClock;
 using pagetest::GestureCounter;
@@ -56,7 +56,7 @@ TEST (AmpPage, TheViewSlidesOnASmoothstepOverAQuarterSecond)
     ASSERT_GT (target, 0.5f);
 
     editor->speakersKey.triggerClick();
-    pump (0);
+    pumpMessages (0);
     ASSERT_TRUE (editor->sliding);
     EXPECT_EQ (editor->slideAnimator.getTimerInterval(), 16);
     EXPECT_FALSE (editor->irStrip->isVisible()) << "the lower view's controls wait for the slide's end";
@@ -75,7 +75,7 @@ TEST (AmpPage, TheViewSlidesOnASmoothstepOverAQuarterSecond)
 
     // A second click half way slides back from where the picture is.
     editor->speakersKey.triggerClick();
-    pump (0);
+    pumpMessages (0);
     EXPECT_FALSE (editor->ampDown);
     EXPECT_FLOAT_EQ (editor->slideFrom, target * 0.5f);
     EXPECT_FLOAT_EQ (editor->slideTo, 0.0f);

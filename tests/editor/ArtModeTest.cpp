@@ -1,6 +1,7 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "framework/ArtStoreCache.h"
 #include "tests/art/ArtTestSupport.h"
+#include "tests/framework/FrameworkFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <thread>
 
 using editortest::childrenOfType;
-using editortest::pump;
+using fixtures::pumpMessages;
 using editortest::setParameter;
 
 namespace
@@ -151,7 +152,7 @@ TEST (ArtMode, ThePageTheViewAndTheBrowserWidthTravelWithTheSession)
         EXPECT_EQ ((int) processor.getEditorProperty ("editorPage", -1), 2);
 
         editor->speakersKey.triggerClick();
-        pump();
+        pumpMessages();
         EXPECT_TRUE (editor->ampDown);
         EXPECT_TRUE ((bool) processor.getEditorProperty ("editorAmpDown", false));
 
@@ -192,7 +193,7 @@ TEST (ArtMode, PageChangesRaceNoHostSaveOrRestore)
         editor->setAmpDown ((i & 1) != 0, false);
     }
     host.join();
-    pump();
+    pumpMessages();
     editor->setPage (3);
     EXPECT_EQ ((int) processor.getEditorProperty ("editorPage", -1), 3) << "writes land in the tree the host restored";
 }
@@ -279,14 +280,14 @@ TEST (ArtMode, KeyRowsFollowAndSetTheirChoices)
 
     editor->setPage (2);
     editor->cabKeys.keys[4]->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pump();
+    pumpMessages();
     EXPECT_EQ (processor.apvts.getParameter ("cab")->convertFrom0to1 (processor.apvts.getParameter ("cab")->getValue()), 4.0f);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (editor->cabKeys.keys[i]->getToggleState(), i == 4);
     EXPECT_TRUE (editor->pageKeys[2]->getToggleState()) << "a cab key leaves the tab key alone";
 
     std::thread ([&] { setParameter (processor, "cab", 2.0f); }).join();
-    pump();
+    pumpMessages();
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (editor->cabKeys.keys[i]->getToggleState(), i == 2);
 
@@ -296,7 +297,7 @@ TEST (ArtMode, KeyRowsFollowAndSetTheirChoices)
     auto handler = editor->cabKeys.keys[2]->createAccessibilityHandler();
     EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::radioButton);
     handler->getActions().invoke (juce::AccessibilityActionType::toggle);
-    pump();
+    pumpMessages();
     EXPECT_TRUE (editor->cabKeys.keys[2]->getToggleState());
     EXPECT_EQ (cab->getValue(), before);
 
@@ -323,7 +324,7 @@ TEST (ArtMode, SwitchesGoThroughTheirParameters)
         EXPECT_EQ ((int) s.key->getProperties()["qvControlParameterIndex"], parameter->getParameterIndex());
 
         s.key->triggerClick();
-        pump();
+        pumpMessages();
         EXPECT_EQ (parameter->getValue() > 0.5f, ! s.on);
         EXPECT_EQ (s.key->getToggleState(), ! s.on);
 
@@ -331,7 +332,7 @@ TEST (ArtMode, SwitchesGoThroughTheirParameters)
         EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::toggleButton);
         EXPECT_EQ (handler->getHelp(), s.key->getHelpText());
         handler->getActions().invoke (juce::AccessibilityActionType::toggle);
-        pump();
+        pumpMessages();
         EXPECT_EQ (parameter->getValue() > 0.5f, s.on) << "a toggle flips it back through the parameter";
 
         parameter->setValueNotifyingHost (s.on ? 0.0f : 1.0f);
@@ -467,7 +468,7 @@ TEST (ArtMode, OpensAndClosesAHundredTimes)
             << "open " << i << ": components outlive the editor";
         EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponents) << "open " << i;
     }
-    pump (200);
+    pumpMessages (200);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponents);
 
     // A cab key turned on leaves the current tab key on.
@@ -488,7 +489,7 @@ TEST (ArtMode, ClosesWithEveryAnimatorRunning)
     editor->setPage (0);
     editor->openTuner();
     processor.installIr (nullptr, "FILE TOO SHORT");
-    pump (20);
+    pumpMessages (20);
 
     EXPECT_TRUE (editor->slideAnimator.isTimerRunning()) << "keeps running on another page";
     EXPECT_TRUE (editor->stageAnimator.isTimerRunning());
@@ -497,7 +498,7 @@ TEST (ArtMode, ClosesWithEveryAnimatorRunning)
     EXPECT_TRUE (editor->irMessageAnimator.isTimerRunning());
 
     editor.reset();
-    pump (300);
+    pumpMessages (300);
     EXPECT_FALSE (processor.tuner.open.load());
 }
 

@@ -37,11 +37,6 @@ inline const qv::ArtSource& artWithoutStagePlate()
     return source;
 }
 
-inline void pump (int milliseconds = 30)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 template <typename Type>
 std::vector<Type*> childrenOfType (juce::Component& parent)
 {

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using editortest::pump;
+using fixtures::pumpMessages;
 using editortest::setParameter;
 
 namespace
@@ -32,8 +32,8 @@ std::unique_ptr<IrRecord> namedIr (const juce::String& name, bool truncated = fa
 void waitForLoad (TarnfellProcessor& processor, int loadsBefore)
 {
     for (int i = 0; i < 500 && processor.getIrInfo().finishedLoads == loadsBefore; ++i)
-        pump (10);
-    pump (30);
+        pumpMessages (10);
+    pumpMessages (30);
 }
 
 class IrStripFixture : public ::testing::Test
@@ -101,7 +101,7 @@ TEST_F (IrStripFixture, StatusTextsAndTimedMessages)
     TarnfellProcessor processor;
     processor.installIr (namedIr ("Old Cab"), {});
     const auto editor = editortest::artEditor (processor);
-    pump();
+    pumpMessages();
     EXPECT_EQ (editor->irStatusText(), "OLD CAB");
     EXPECT_EQ (editor->irStrip->loadKey.getDescription(), "Load an impulse response. Now: Old Cab");
 
@@ -195,7 +195,7 @@ TEST_F (IrStripFixture, ALoadSwitchesTheCabToIrOnlyWhileAnEditorIsOpen)
     processor.irJustLoaded.store (true);
     const auto editor = editortest::artEditor (processor);
     processor.sendChangeMessage();
-    pump();
+    pumpMessages();
     EXPECT_EQ (editor->cabKeys.selected, CabChoice::open2x12);
 }
 
@@ -217,7 +217,7 @@ TEST_F (IrStripFixture, OnlyRegularFilesReachTheLoader)
     for (const auto& file : refused)
     {
         TarnfellEditor::irFileChosen (safe, file);
-        pump (20);
+        pumpMessages (20);
         EXPECT_EQ (processor.getIrInfo().finishedLoads, 0) << file.getFullPathName();
         EXPECT_EQ (TarnfellEditor::lastIrFolder(), juce::File()) << file.getFullPathName();
     }
@@ -241,7 +241,7 @@ TEST_F (IrStripFixture, OnlyRegularFilesReachTheLoader)
 
     editor.reset();
     TarnfellEditor::irFileChosen (safe, good);
-    pump (20);
+    pumpMessages (20);
     EXPECT_EQ (processor.getIrInfo().finishedLoads, 2) << "an editor closed before the chooser returned loads nothing";
 
     TarnfellEditor::lastIrFolder() = folder.getChildFile ("gone");

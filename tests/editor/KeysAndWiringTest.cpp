@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using editortest::pump;
+using fixtures::pumpMessages;
 using editortest::setParameter;
 
 // One pointer holds the microphone; a press from the holder itself means its release was lost, and a grip
@@ -40,14 +40,14 @@ TEST (ArtMode, AnErrorFromBeforeTheEditorIsNotAnnouncedAgain)
 {
     TarnfellProcessor processor;
     processor.installIr (nullptr, "IR ERROR");
-    pump();
+    pumpMessages();
 
     const auto editor = editortest::artEditor (processor);
     EXPECT_TRUE (editor->irMessage.isEmpty());
     EXPECT_EQ (editor->irStrip->loadKey.getDescription(), "Load an impulse response. Now: none");
 
     processor.installIr (nullptr, "FILE TOO SHORT");
-    pump();
+    pumpMessages();
     EXPECT_EQ (editor->irMessage, "CANNOT LOAD") << "any error but the exact IR ERROR reads CANNOT LOAD";
     ASSERT_TRUE (editor->irMessageAnimator.isTimerRunning());
     EXPECT_EQ (editor->irMessageAnimator.getTimerInterval(), 250);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-using editortest::pump;
+using fixtures::pumpMessages;
 using editortest::setParameter;
 using pagetest::FakeClock;
 using pagetest::GestureCounter;

@@ -483,7 +483,7 @@ TEST (TunerOverlay, TheSoundChoiceHasItsKeysWithArtAndAButtonGroupWithout)
     }
 
     overlay.soundKeys.keys[1]->triggerClick();
-    editortest::pump (50);
+    fixtures::pumpMessages (50);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("tuneSilence")->load(), 1.0f);
     EXPECT_EQ (overlay.soundKeys.selected, 1);
 }
