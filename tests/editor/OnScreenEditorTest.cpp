@@ -1,43 +1,25 @@
 #include "editor/EditorPalette.h"
-#include "tests/editor/EditorTestSupport.h"
-#include "tests/framework/FrameworkFixtures.h"
-
-#include <gtest/gtest.h>
+#include "tests/editor/OnScreenFixture.h"
 
 // JUCE makes accessibility handlers only for components on a window, and the focus moves only on a focused
 // window: these cases skip themselves headless and run under xvfb-run.
 namespace
 {
-struct OnScreenEditor : testing::Test
+struct OnScreenEditor : editortest::EditorOnWindow
 {
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display; the suite runs these under xvfb-run";
-
-        editor = editortest::artEditor (processor);
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
+        if (! open (juce::ComponentPeer::windowHasTitleBar))
+            return;
         editor->toFront (true);
 
         // XSetInputFocus is asynchronous under a bare X server.
         editor->getPeer()->grabFocus();
-        for (int i = 0; i < 100 && ! editor->getPeer()->isFocused(); ++i)
-            fixtures::pumpMessages (20);
-        if (! editor->getPeer()->isFocused())
+        if (! waitFor ([this] { return editor->getPeer()->isFocused(); }))
             GTEST_SKIP() << "the window never took the focus";
         // The window's focus event can arrive later still, and hands the focus to the editor when it does.
-        for (int i = 0; i < 100 && juce::Component::getCurrentlyFocusedComponent() == nullptr; ++i)
-            fixtures::pumpMessages (20);
+        waitFor ([] { return juce::Component::getCurrentlyFocusedComponent() != nullptr; });
         fixtures::pumpMessages (50);
-    }
-
-    void TearDown() override
-    {
-        if (editor != nullptr)
-            editor->removeFromDesktop();
-        editor.reset();
     }
 
     std::vector<juce::Component*> tabStops()
@@ -47,9 +29,6 @@ struct OnScreenEditor : testing::Test
             stops.push_back (c);
         return stops;
     }
-
-    TarnfellProcessor processor;
-    std::unique_ptr<TarnfellEditor> editor;
 };
 } // namespace
 

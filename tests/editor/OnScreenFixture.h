@@ -11,14 +11,14 @@ namespace editortest
 {
 
 // The art editor on a window of its own; needs a display, so headless runs skip the cases.
-struct OnScreen : testing::Test
+struct EditorOnWindow : testing::Test
 {
     // Returns false, with the case skipped, when there is no display to open on.
     bool open (int styleFlags, juce::Point<int> size = {})
     {
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         {
-            GTEST_SKIP() << "needs a display; the suite runs these under xvfb-run";
+            skipWithoutDisplay();
             return false;
         }
         editor = artEditor (processor);
@@ -29,6 +29,8 @@ struct OnScreen : testing::Test
         editor->setVisible (true);
         return true;
     }
+
+    static void skipWithoutDisplay() { GTEST_SKIP() << "needs a display; the suite runs these under xvfb-run"; }
 
     static bool waitFor (std::function<bool()> condition)
     {

@@ -1,6 +1,5 @@
-#include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/OnScreenFixture.h"
 #include "tests/editor/PageTestSupport.h"
-#include "tests/framework/FrameworkFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,25 +7,12 @@
 // pointer produces them.
 namespace
 {
-struct PageDragsOnScreen : testing::Test
+struct PageDragsOnScreen : editortest::EditorOnWindow
 {
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display; the suite runs these under xvfb-run";
-        editor = editortest::artEditor (processor);
-        editor->setSize (1152, 768);
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        fixtures::pumpMessages (50);
-    }
-
-    void TearDown() override
-    {
-        if (editor != nullptr)
-            editor->removeFromDesktop();
-        editor.reset();
+        if (open (0, { 1152, 768 }))
+            fixtures::pumpMessages (50);
     }
 
     void mouse (juce::Point<float> at, bool buttonDown)
@@ -52,8 +38,6 @@ struct PageDragsOnScreen : testing::Test
 
     int choice (const char* id) { return juce::roundToInt (processor.apvts.getRawParameterValue (id)->load()); }
 
-    TarnfellProcessor processor;
-    std::unique_ptr<TarnfellEditor> editor;
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 } // namespace

@@ -1,26 +1,15 @@
-#include "tests/editor/EditorTestSupport.h"
-#include "tests/framework/FrameworkFixtures.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
+#include "tests/editor/OnScreenFixture.h"
 
 // JUCE makes accessibility handlers only for components on a window, and gives the keyboard focus only to a
 // focused window: these cases skip themselves headless and run under xvfb-run, alone.
 namespace
 {
-struct TunerOnScreen : testing::Test
+struct TunerOnScreen : editortest::EditorOnWindow
 {
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "needs a display; the suite runs these under xvfb-run";
-
-        editor = editortest::artEditor (processor);
-        editor->setSize (1152, 768);
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
+        if (! open (0, { 1152, 768 }))
+            return;
         fixtures::pumpMessages (200);
         // Without a window manager the window takes the keyboard only when asked.
         editor->getPeer()->grabFocus();
@@ -28,23 +17,6 @@ struct TunerOnScreen : testing::Test
         if (! waitFor ([this] { return editor->getPeer()->isFocused(); }))
             GTEST_SKIP() << "the display never gave the window the keyboard";
     }
-
-    static bool waitFor (std::function<bool()> condition)
-    {
-        for (int i = 0; i < 100 && ! condition(); ++i)
-            fixtures::pumpMessages (20);
-        return condition();
-    }
-
-    void TearDown() override
-    {
-        if (editor != nullptr)
-            editor->removeFromDesktop();
-        editor.reset();
-    }
-
-    TarnfellProcessor processor;
-    std::unique_ptr<TarnfellEditor> editor;
 };
 } // namespace
 
