@@ -39,8 +39,12 @@ TEST (ArtMode, ThePageImagesDecideTheMode)
         EXPECT_NE (editor->browser, nullptr);
         EXPECT_EQ (editor->pageKeys.size(), 4);
         for (auto* group : childrenOfType<qv::ButtonGroup> (*editor))
+        {
             if (group != &editor->loopOrderGroup)
+            {
                 EXPECT_FALSE (group->isVisible()) << group->getTitle() << ": the keys stand in for it";
+            }
+        }
     }
     {
         const auto editor = editortest::plainEditor (processor);
@@ -99,7 +103,9 @@ TEST (ArtMode, RestoresThePageClampedAndTheAmpViewWithoutASlide)
         editor->irInfo.cabinetSize = v.irSize;
         const float expected = arttest::rect (v.slide).getY();
         if (v.cab < 5 || v.irSize == 3)
+        {
             EXPECT_FLOAT_EQ (editor->slideOffset, expected);
+        }
         EXPECT_FLOAT_EQ (editor->slideTarget(), expected);
         EXPECT_TRUE (editor->ampDown);
         EXPECT_FALSE (editor->sliding);
@@ -215,7 +221,9 @@ TEST (ArtMode, AnimatorsRunOnlyWhereTheirPageShows)
         EXPECT_EQ (interval (editor->stageAnimator), r.stage);
         EXPECT_EQ (interval (editor->meterAnimator), r.meter);
         if (r.page != 0)
+        {
             EXPECT_EQ (editor->stageLevel + editor->stageSlowLevel, 0.0f);
+        }
     }
 
     // A running animator keeps its phase.
@@ -515,7 +523,7 @@ TEST (ArtMode, ControlsStandAtTheirArtRectanglesAtAnySize)
         return juce::Rectangle<int> (juce::roundToInt (r.getX() * s), juce::roundToInt (r.getY() * s),
                                      juce::roundToInt (r.getWidth() * s), juce::roundToInt (r.getHeight() * s));
     };
-    for (const auto [w, h, s] : { std::tuple<int, int, float> { 1152, 768, 1.0f }, { 1728, 1152, 1.5f } })
+    for (const auto& [w, h, s] : { std::tuple<int, int, float> { 1152, 768, 1.0f }, { 1728, 1152, 1.5f } })
     {
         SCOPED_TRACE (w);
         editor->setSize (w, h);

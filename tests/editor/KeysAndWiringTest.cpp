@@ -89,10 +89,14 @@ TEST (ArtMode, EveryControlCarriesItsTexts)
     {
         SCOPED_TRACE (k.description);
         if (k.title != nullptr)
+        {
             EXPECT_EQ (k.c->getTitle(), k.title);
+        }
         EXPECT_EQ (k.c->getDescription(), k.description);
         if (k.help != nullptr)
+        {
             EXPECT_EQ (k.c->getHelpText(), k.help);
+        }
     }
 
     for (auto* knob : editortest::childrenOfType<qv::Knob> (*editor))
